@@ -1,0 +1,51 @@
+# One place for the flags every target of the suite shares. They are applied per
+# target, at creation, so none of the six programs can miss them.
+
+function(suite_configure_target target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(SUITE_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  target_compile_definitions(${target} PRIVATE
+    QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_NO_KEYWORDS QT_NO_FOREACH)
+  if(SUITE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# A static library of one program or of the shared code.
+function(suite_add_library target)
+  add_library(${target} STATIC ${ARGN})
+  suite_configure_target(${target})
+endfunction()
+
+# A program of the suite: a thin main.cpp over its library, installed to bin/.
+function(suite_add_program target)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${target} ${P_SOURCES})
+  suite_configure_target(${target})
+  target_link_libraries(${target} PRIVATE ${P_LIBRARIES})
+  install(TARGETS ${target} RUNTIME DESTINATION bin)
+endfunction()
+
+# A Qt Test executable, registered with ctest. WINDOW tests set the offscreen
+# platform on themselves; the label is there so a run can pick the kind.
+function(suite_add_test name)
+  if(NOT SUITE_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  suite_configure_target(${name})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBRARIES})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
+  if(SUITE_SANITIZE)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
+  endif()
+endfunction()

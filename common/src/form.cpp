@@ -1,0 +1,224 @@
+#include "form.h"
+
+#include "keys.h"
+#include "label_font.h"
+#include "toolkit.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace rcx {
+
+int shiftState(Qt::KeyboardModifiers modifiers)
+{
+    int state = 0;
+    if (modifiers & Qt::ShiftModifier)
+        state |= 1;
+    if (modifiers & Qt::ControlModifier)
+        state |= 2;
+    if (modifiers & Qt::AltModifier)
+        state |= 4;
+    return state;
+}
+
+Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(caption);
+    resize(twipsSize(clientWidthTwips, clientHeightTwips));
+    installEventFilter(this);
+}
+
+Form::~Form() = default;
+
+void Form::placeInTwips(QWidget *control, TwipsRect place)
+{
+    control->setGeometry(twipsRect(place.left, place.top, place.width, place.height));
+}
+
+QLabel *Form::addLabel(const QString &caption, TwipsRect place, const LabelStyle &style)
+{
+    auto *label = new QLabel(caption, this);
+    placeInTwips(label, place);
+    label->setAlignment(style.alignment | Qt::AlignTop);
+    label->setWordWrap(true);
+    if (style.singleBorder)
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setFont(labelFont(style.fontFamily, style.pointSize, style.bold));
+    fitFontToBox(label);
+    return label;
+}
+
+QPushButton *Form::addButton(const QString &caption, TwipsRect place)
+{
+    auto *button = new QPushButton(caption, this);
+    placeInTwips(button, place);
+    // Enter on a focused button presses that button, as on the classic desktop.
+    button->setAutoDefault(true);
+    button->installEventFilter(this);
+    return button;
+}
+
+QLineEdit *Form::addTextBox(const QString &text, TwipsRect place)
+{
+    auto *box = new QLineEdit(text, this);
+    placeInTwips(box, place);
+    box->installEventFilter(this);
+    return box;
+}
+
+void Form::setDefaultButton(QPushButton *button)
+{
+    if (m_defaultButton)
+        m_defaultButton->setDefault(false);
+    m_defaultButton = button;
+    if (button)
+        button->setDefault(true);
+}
+
+void Form::setCancelButton(QPushButton *button)
+{
+    m_cancelButton = button;
+}
+
+void Form::setTabOrder(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (!m_firstInTabOrder)
+            m_firstInTabOrder = control;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+void Form::setKeyPreview(bool on)
+{
+    m_keyPreview = on;
+    if (on && focusPolicy() == Qt::NoFocus)
+        setFocusPolicy(Qt::StrongFocus);
+}
+
+void Form::Form_KeyDown(int, int) {}
+void Form::Form_KeyPress(int &) {}
+void Form::Form_Unload(int &) {}
+
+void Form::setKeyPressHandler(QWidget *control, KeyPressHandler handler)
+{
+    m_keyPressHandlers.insert(control, std::move(handler));
+    control->installEventFilter(this);
+}
+
+void Form::showMessage(const QString &text)
+{
+    toolkit().showMessage(this, text);
+}
+
+bool Form::askYesNo(const QString &text)
+{
+    return toolkit().askYesNo(this, text);
+}
+
+QString Form::prompt(const QString &text)
+{
+    return toolkit().prompt(this, text);
+}
+
+void Form::beep()
+{
+    toolkit().beep();
+}
+
+void Form::terminate()
+{
+    m_terminated = true;
+    toolkit().terminate();
+}
+
+bool Form::writeResult(const QString &text, ResultPlace place)
+{
+    const ResultWrite write = WriteResult(text, place);
+    if (!write.ok)
+        showMessage(tr("The result could not be written to %1: %2").arg(write.path, write.reason));
+    return write.ok;
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+        return handleKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// Returns true when the key was consumed here and must not reach the control.
+bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const auto *focusedButton = qobject_cast<QPushButton *>(receiver);
+
+    if (isEnter && !focusedButton && m_defaultButton && m_defaultButton->isEnabled()) {
+        m_defaultButton->click();
+        return true;
+    }
+    if (key == Qt::Key_Escape && m_cancelButton && m_cancelButton->isEnabled()) {
+        m_cancelButton->click();
+        return true;
+    }
+
+    if (m_keyPreview && receiver == this) {
+        Form_KeyDown(virtualKeyCode(*event), shiftState(event->modifiers()));
+        if (m_terminated)
+            return true;
+        int keyAscii = characterCode(*event);
+        if (keyAscii != 0) {
+            Form_KeyPress(keyAscii);
+            if (keyAscii == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Tab moves the focus and raises no key-press event.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    const auto handler = m_keyPressHandlers.constFind(receiver);
+    if (handler != m_keyPressHandlers.cend()) {
+        int keyAscii = characterCode(*event);
+        if (keyAscii != 0) {
+            (*handler)(keyAscii);
+            return keyAscii == 0;
+        }
+    }
+    return false;
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    int cancel = 0;
+    Form_Unload(cancel);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (m_firstInTabOrder)
+            m_firstInTabOrder->setFocus(Qt::TabFocusReason);
+        else if (m_keyPreview)
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace rcx

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace rcx {
+
+// Where a program leaves its result file.
+enum class ResultPlace {
+    WorkingDirectory,    // the bare name, relative to the current directory
+    ExecutableDirectory, // beside the running executable
+};
+
+struct ResultWrite {
+    bool ok = false;
+    QString path;   // the file that was (or should have been) written
+    QString reason; // the system's words for a failure; empty on success
+};
+
+inline constexpr char kResultFileName[] = "result.log";
+
+QString resultFilePath(ResultPlace place);
+
+// Replaces result.log with exactly one line: the text, then CR LF. The new
+// content goes to a temporary file in the same directory that is renamed over
+// the old one, so a reader polling the file sees the old line or the new one,
+// never a part. Where no rename is possible the file is truncated and written.
+ResultWrite WriteResult(const QString &text, ResultPlace place);
+
+// The same, into an explicit path; the programs go through the overload above.
+ResultWrite writeResultFile(const QString &text, const QString &path);
+
+} // namespace rcx

@@ -1,0 +1,62 @@
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include <cstdlib>
+
+namespace rcx {
+namespace {
+
+class QtToolkit final : public Toolkit
+{
+public:
+    void showMessage(QWidget *parent, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                        QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    bool askYesNo(QWidget *parent, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    QString prompt(QWidget *parent, const QString &text) override
+    {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(
+            parent, QGuiApplication::applicationDisplayName(), text, QLineEdit::Normal, {}, &ok);
+        return ok ? answer : QString();
+    }
+
+    void beep() override { QApplication::beep(); }
+
+    [[noreturn]] void terminate() override
+    {
+        // Everything the programs write is committed before they terminate,
+        // so nothing is left to flush.
+        std::_Exit(0);
+    }
+};
+
+QtToolkit g_qtToolkit;
+Toolkit *g_toolkit = &g_qtToolkit;
+
+} // namespace
+
+Toolkit &toolkit()
+{
+    return *g_toolkit;
+}
+
+void setToolkit(Toolkit *replacement)
+{
+    g_toolkit = replacement ? replacement : &g_qtToolkit;
+}
+
+} // namespace rcx

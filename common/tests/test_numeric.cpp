@@ -1,0 +1,139 @@
+#include "numeric.h"
+
+#include <QTest>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+using namespace rcx;
+
+class TestNumeric : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void prefixValue_data();
+    void prefixValue();
+    void prefixValueIgnoresTheLocale();
+    void overflowingTextReadsAsInfinity();
+    void roundsHalfToEven_data();
+    void roundsHalfToEven();
+    void refusesWhatDoesNotFit_data();
+    void refusesWhatDoesNotFit();
+    void decimalTextHasNoPadding();
+};
+
+void TestNumeric::prefixValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("empty is zero") << "" << 0.0;
+    QTest::newRow("plain integer") << "255" << 255.0;
+    QTest::newRow("letters are zero") << "abc" << 0.0;
+    QTest::newRow("number then letters") << "12abc" << 12.0;
+    QTest::newRow("blank inside digits is skipped") << "1 2" << 12.0;
+    QTest::newRow("tab and line feed are skipped") << "\t1\n2 3" << 123.0;
+    QTest::newRow("carriage return ends the number") << "1\r2" << 1.0;
+    QTest::newRow("leading blanks") << "   42" << 42.0;
+    QTest::newRow("minus sign") << "-17" << -17.0;
+    QTest::newRow("plus sign") << "+17" << 17.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+    QTest::newRow("fraction") << "2.5" << 2.5;
+    QTest::newRow("leading point") << ".5" << 0.5;
+    QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+    QTest::newRow("point alone") << "." << 0.0;
+    QTest::newRow("exponent") << "1e3" << 1000.0;
+    QTest::newRow("D exponent") << "1.5D2" << 150.0;
+    QTest::newRow("negative exponent") << "25E-1" << 2.5;
+    QTest::newRow("exponent without digits") << "7e" << 7.0;
+    QTest::newRow("exponent sign without digits") << "7e+" << 7.0;
+    QTest::newRow("hexadecimal") << "&H10" << 16.0;
+    QTest::newRow("hexadecimal lower case") << "&hff" << 255.0;
+    QTest::newRow("hexadecimal stops at non-digit") << "&H1G" << 1.0;
+    QTest::newRow("octal") << "&O17" << 15.0;
+    QTest::newRow("octal stops at 8") << "&O78" << 7.0;
+    QTest::newRow("ampersand alone") << "&" << 0.0;
+    QTest::newRow("ampersand with other letter") << "&X1" << 0.0;
+    QTest::newRow("comma is no decimal point") << "2,5" << 2.0;
+    QTest::newRow("leading zeros") << "0009" << 9.0;
+}
+
+void TestNumeric::prefixValue()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(numericPrefixValue(text), expected);
+}
+
+void TestNumeric::prefixValueIgnoresTheLocale()
+{
+    // A decimal comma locale must not change how "2.5" reads.
+    const char *previous = std::setlocale(LC_NUMERIC, nullptr);
+    const QByteArray saved = previous ? QByteArray(previous) : QByteArray("C");
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        QSKIP("no decimal-comma locale installed");
+    const double value = numericPrefixValue(QStringLiteral("2.5"));
+    std::setlocale(LC_NUMERIC, saved.constData());
+    QCOMPARE(value, 2.5);
+}
+
+void TestNumeric::overflowingTextReadsAsInfinity()
+{
+    QVERIFY(std::isinf(numericPrefixValue(QStringLiteral("1e999"))));
+    QVERIFY(numericPrefixValue(QStringLiteral("-1e999")) < 0);
+    QCOMPARE(numericPrefixValue(QStringLiteral("1e-999")), 0.0);
+}
+
+void TestNumeric::roundsHalfToEven_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("2.5 to 2") << 2.5 << 2;
+    QTest::newRow("3.5 to 4") << 3.5 << 4;
+    QTest::newRow("-2.5 to -2") << -2.5 << -2;
+    QTest::newRow("0.5 to 0") << 0.5 << 0;
+    QTest::newRow("0.4 to 0") << 0.4 << 0;
+    QTest::newRow("340.5 to 340") << 340.5 << 340;
+    QTest::newRow("341.5 to 342") << 341.5 << 342;
+    QTest::newRow("upper bound") << 32767.4 << 32767;
+    QTest::newRow("lower bound") << -32768.0 << -32768;
+}
+
+void TestNumeric::roundsHalfToEven()
+{
+    QFETCH(double, value);
+    QFETCH(int, expected);
+    QCOMPARE(roundToInt16(value), std::optional<std::int16_t>(std::int16_t(expected)));
+    QCOMPARE(roundToInt32(value), std::optional<std::int32_t>(expected));
+}
+
+void TestNumeric::refusesWhatDoesNotFit_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("fits32");
+    QTest::newRow("32767.5 rounds to 32768") << 32767.5 << true;
+    QTest::newRow("-32768.6") << -32768.6 << true;
+    QTest::newRow("40000") << 40000.0 << true;
+    QTest::newRow("2^31") << 2147483648.0 << false;
+    QTest::newRow("-2^31 - 1") << -2147483649.0 << false;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false;
+}
+
+void TestNumeric::refusesWhatDoesNotFit()
+{
+    QFETCH(double, value);
+    QFETCH(bool, fits32);
+    QVERIFY(!roundToInt16(value).has_value());
+    QCOMPARE(roundToInt32(value).has_value(), fits32);
+}
+
+void TestNumeric::decimalTextHasNoPadding()
+{
+    QCOMPARE(decimalText(0), QStringLiteral("0"));
+    QCOMPARE(decimalText(2000), QStringLiteral("2000"));
+    QCOMPARE(decimalText(-9999), QStringLiteral("-9999"));
+}
+
+QTEST_GUILESS_MAIN(TestNumeric)
+#include "test_numeric.moc"

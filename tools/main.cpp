@@ -1,0 +1,12 @@
+#include "tools_form.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("tools"));
+    rcx::tools::Form1 window;
+    window.show();
+    return app.exec();
+}
