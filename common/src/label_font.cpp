@@ -23,8 +23,7 @@ bool fitsInside(const QLabel *label, const QFont &font)
     const QRectF box = label->contentsRect();
     const QFontMetricsF metrics(font);
     const QRectF needed = metrics.boundingRect(QRectF(0, 0, box.width(), 1e6),
-                                               Qt::TextWordWrap | int(label->alignment()),
-                                               label->text());
+                                               Qt::TextWordWrap | int(label->alignment()), label->text());
     return needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5;
 }
 

@@ -105,8 +105,7 @@ double numericPrefixValue(const QString &text)
         const bool tiny = number.find("e-") != std::string::npos;
         if (tiny)
             return negative ? -0.0 : 0.0;
-        return negative ? -std::numeric_limits<double>::infinity()
-                        : std::numeric_limits<double>::infinity();
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
     return value;
 }

@@ -14,8 +14,8 @@ class QtToolkit final : public Toolkit
 public:
     void showMessage(QWidget *parent, const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                        QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                        parent);
         box.exec();
     }
 
@@ -29,8 +29,8 @@ public:
     QString prompt(QWidget *parent, const QString &text) override
     {
         bool ok = false;
-        const QString answer = QInputDialog::getText(
-            parent, QGuiApplication::applicationDisplayName(), text, QLineEdit::Normal, {}, &ok);
+        const QString answer = QInputDialog::getText(parent, QGuiApplication::applicationDisplayName(), text,
+                                                     QLineEdit::Normal, {}, &ok);
         return ok ? answer : QString();
     }
 

@@ -173,12 +173,13 @@ void TestForm::keyPreviewRaisesKeyDownThenKeyPress_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("events");
-    QTest::newRow("Up arrow: key-down only") << int(Qt::Key_Up) << 0 << QString() << QStringList{u"down 38 0"_s};
+    QTest::newRow("Up arrow: key-down only")
+        << int(Qt::Key_Up) << 0 << QString() << QStringList{u"down 38 0"_s};
     QTest::newRow("point: key-down 190 then press 46")
         << int(Qt::Key_Period) << 0 << "." << QStringList{u"down 190 0"_s, u"press 46"_s};
     QTest::newRow("letter x") << int(Qt::Key_X) << 0 << "x" << QStringList{u"down 88 0"_s, u"press 120"_s};
-    QTest::newRow("Shift alone, as the window system sends it") << int(Qt::Key_Shift) << 0 << QString()
-                                 << QStringList{u"down 16 1"_s};
+    QTest::newRow("Shift alone, as the window system sends it")
+        << int(Qt::Key_Shift) << 0 << QString() << QStringList{u"down 16 1"_s};
     QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << "\r" << QStringList{u"down 13 0"_s, u"press 13"_s};
     QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16"
                             << QStringList{u"down 86 2"_s, u"press 22"_s};
@@ -249,7 +250,8 @@ void TestForm::missingFontFallsBackAndCaptionFits()
     LabelForm form;
     QVERIFY(form.label->font().family() != QStringLiteral("No Such Font Family"));
     const QFontMetrics metrics(form.label->font());
-    const QRect needed = metrics.boundingRect(form.label->contentsRect(), Qt::TextWordWrap, form.label->text());
+    const QRect needed =
+        metrics.boundingRect(form.label->contentsRect(), Qt::TextWordWrap, form.label->text());
     QVERIFY(needed.width() <= form.label->contentsRect().width());
     QVERIFY(needed.height() <= form.label->contentsRect().height());
 }

@@ -25,7 +25,8 @@ void TestResultFile::writesOneLine_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty text is CR LF alone") << "" << QByteArray("\r\n");
-    QTest::newRow("plotwell") << "PLOTWELL.exe ended normally" << QByteArray("PLOTWELL.exe ended normally\r\n");
+    QTest::newRow("plotwell") << "PLOTWELL.exe ended normally"
+                              << QByteArray("PLOTWELL.exe ended normally\r\n");
     QTest::newRow("order word") << "-1" << QByteArray("-1\r\n");
 }
 
@@ -47,7 +48,8 @@ void TestResultFile::lastWriteWins()
     QVERIFY(WriteResult(QStringLiteral("stop"), ResultPlace::WorkingDirectory).ok);
     QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("stop\r\n"));
     // No temporary file is left beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("result.log")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("result.log")});
 }
 
 void TestResultFile::truncatesALongerFile()
