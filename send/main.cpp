@@ -1,0 +1,12 @@
+#include "send_form.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("send"));
+    rcx::send::Form1 window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,74 @@
+#include "send_form.h"
+
+#include "entry_filter.h"
+#include "message_packet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace rcx::send {
+
+Form1::Form1(const QString &portName, QWidget *parent)
+    : Form(QStringLiteral("PC Send Messages"), 4185, 1545, parent), m_link(portName)
+{
+    LabelStyle rightAligned;
+    rightAligned.alignment = Qt::AlignRight;
+    Label2 = addLabel(QStringLiteral("Enter the message number to send to the RCX:"), {540, 60, 3555, 255},
+                      rightAligned);
+    Label1[0] = addLabel(QStringLiteral("Value"), {1800, 420, 495, 255});
+    Text1 = addTextBox({}, {2400, 360, 1695, 375});
+    Label1[1] = addLabel(QStringLiteral("Sended"), {1680, 780, 615, 255});
+    LabelStyle bordered;
+    bordered.singleBorder = true;
+    Label1[2] = addLabel(QStringLiteral("Value"), {2400, 780, 615, 315}, bordered);
+    Command1 = addButton(QStringLiteral("send"), {1320, 1140, 2775, 375});
+    Command2 = addButton(QStringLiteral("Quit"), {60, 1140, 1155, 375});
+
+    setDefaultButton(Command1);
+    setCancelButton(Command2);
+    setTabOrder({Text1, Command1, Command2});
+    setKeyPressHandler(Text1, [this](int &KeyAscii) { Text1_KeyPress(KeyAscii); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void Form1::Text1_KeyPress(int &KeyAscii)
+{
+    const FilteredKey filtered = filterEntryKey(Text1->text(), KeyAscii);
+    for (int i = 0; i < filtered.beeps; ++i)
+        beep();
+    KeyAscii = filtered.keyAscii;
+}
+
+void Form1::Command1_Click()
+{
+    const QString text = Text1->text();
+    const MessagePacket packet = buildMessagePacket(text);
+    SendOutcome outcome{false, packet.refusal};
+    if (packet.ok())
+        outcome = m_link.send(packet.bytes);
+    if (!outcome.ok) {
+        // The entry keeps its text, selected, so it can be corrected or sent again.
+        showMessage(outcome.error);
+        Text1->selectAll();
+        Text1->setFocus();
+        return;
+    }
+    Label1[2]->setText(text);
+    Text1->clear();
+    Text1->setFocus();
+}
+
+void Form1::Command2_Click()
+{
+    close();
+}
+
+void Form1::Form_Unload(int &Cancel)
+{
+    Q_UNUSED(Cancel);
+    writeResult(QStringLiteral("0"), ResultPlace::WorkingDirectory);
+}
+
+} // namespace rcx::send

@@ -1,0 +1,156 @@
+#include "serial_link.h"
+
+#include "port_failure.h"
+
+#include <QFile>
+#include <QHash>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace rcx::send {
+namespace {
+
+// Nine bytes take under 50 ms at 2400 baud; a port that has not taken them
+// after this long is stuck.
+constexpr int kWriteTimeoutMs = 3000;
+
+LineSettings settingsOf(const QSerialPort &port)
+{
+    return {port.baudRate(), port.dataBits(), port.parity(), port.stopBits(), port.flowControl()};
+}
+
+// The device behind a port name: the name itself when it is a path, as
+// the serial port component resolves it otherwise.
+QString deviceLocation(const QString &portName)
+{
+#ifdef Q_OS_UNIX
+    if (!portName.startsWith(u'/'))
+        return QStringLiteral("/dev/") + portName;
+#endif
+    return portName;
+}
+
+// The line as the terminal driver holds it, read back from the open port.
+LineSettings reportedByDriver(QSerialPort &port)
+{
+    LineSettings reported;
+#ifdef Q_OS_UNIX
+    termios line{};
+    if (::tcgetattr(int(port.handle()), &line) != 0)
+        return reported;
+    static const QHash<speed_t, qint32> kBaudRates = {
+        {B1200, 1200}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600}, {B19200, 19200}, {B38400, 38400},
+    };
+    reported.baudRate = kBaudRates.value(::cfgetospeed(&line), -1);
+    switch (line.c_cflag & CSIZE) {
+    case CS5: reported.dataBits = QSerialPort::Data5; break;
+    case CS6: reported.dataBits = QSerialPort::Data6; break;
+    case CS7: reported.dataBits = QSerialPort::Data7; break;
+    default: reported.dataBits = QSerialPort::Data8; break;
+    }
+    if (line.c_cflag & PARENB)
+        reported.parity = line.c_cflag & PARODD ? QSerialPort::OddParity : QSerialPort::EvenParity;
+    reported.stopBits = line.c_cflag & CSTOPB ? QSerialPort::TwoStop : QSerialPort::OneStop;
+    reported.flowControl = line.c_cflag & CRTSCTS ? QSerialPort::HardwareControl
+                           : line.c_iflag & IXON  ? QSerialPort::SoftwareControl
+                                                  : QSerialPort::NoFlowControl;
+#else
+    Q_UNUSED(port);
+#endif
+    return reported;
+}
+
+// The port refuses read and write for a file we may read and write when
+// another program holds it (its lock file or an exclusive open).
+bool heldByAnotherProgram(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
+
+// Waits until the driver has put every byte on the line, not just taken it.
+QString drain(QSerialPort &port)
+{
+#ifdef Q_OS_UNIX
+    int result = 0;
+    do {
+        result = ::tcdrain(int(port.handle()));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+#else
+    Q_UNUSED(port);
+#endif
+    return {};
+}
+
+} // namespace
+
+QString serialPortOne()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM1");
+#else
+    return QStringLiteral("/dev/ttyS0");
+#endif
+}
+
+SerialLink::SerialLink(QString portName) : m_portName(std::move(portName)) {}
+
+SendOutcome SerialLink::send(const QByteArray &packet)
+{
+    QSerialPort port;
+    port.setPortName(m_portName);
+    port.setBaudRate(kRcxLine.baudRate);
+    port.setParity(kRcxLine.parity);
+    port.setDataBits(kRcxLine.dataBits);
+    port.setStopBits(kRcxLine.stopBits);
+    const QString device = deviceLocation(m_portName);
+
+    if (!port.open(QIODevice::WriteOnly)) {
+        const QSerialPort::SerialPortError error = port.error();
+        const bool inUse = error == QSerialPort::PermissionError && heldByAnotherProgram(device);
+        return {false,
+                openFailureMessage(device, error, port.errorString(), inUse, deviceOwnerGroup(device))};
+    }
+    ++m_opens;
+    m_lastApplied = settingsOf(port);
+    m_lastReported = reportedByDriver(port);
+
+    const auto failed = [&](const QString &reason) {
+        port.close();
+        return SendOutcome{false,
+                           QStringLiteral("The message could not be sent completely on the serial port "
+                                          "%1: %2.")
+                               .arg(device, reason)};
+    };
+    // One write per byte, in packet order, as the brick's tower expects them.
+    for (const char byte : packet) {
+        if (port.write(&byte, 1) != 1)
+            return failed(port.errorString());
+    }
+    while (port.bytesToWrite() > 0) {
+        if (!port.waitForBytesWritten(kWriteTimeoutMs)) {
+            return failed(
+                port.error() == QSerialPort::TimeoutError
+                    ? QStringLiteral("the port took no data for %1 seconds").arg(kWriteTimeoutMs / 1000)
+                    : port.errorString());
+        }
+    }
+    const QString drainError = drain(port);
+    if (!drainError.isEmpty())
+        return failed(drainError);
+    port.close();
+    return {true, {}};
+}
+
+} // namespace rcx::send

@@ -1,0 +1,166 @@
+#include "port_failure.h"
+#include "pseudo_terminal.h"
+#include "serial_link.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+
+using rcx::send::kRcxLine;
+using rcx::send::SendOutcome;
+using rcx::send::SerialLink;
+using rcx::send::testing::PseudoTerminal;
+
+namespace {
+
+const QByteArray kPacket = QByteArray::fromHex("55ff00f708"
+                                               "906f"
+                                               "8778");
+
+// The line as the terminal driver held it while the link had it open. The
+// Linux pseudo-terminal clears the parity flag itself, so parity is checked
+// on what the link applied instead.
+void verifyLine(const SerialLink &link)
+{
+    QVERIFY(link.lastApplied() == kRcxLine);
+    const rcx::send::LineSettings reported = link.lastReportedByDriver();
+    QCOMPARE(reported.baudRate, 2400);
+    QCOMPARE(reported.dataBits, QSerialPort::Data8);
+    QCOMPARE(reported.stopBits, QSerialPort::OneStop);
+    QCOMPARE(reported.flowControl, QSerialPort::NoFlowControl);
+}
+
+} // namespace
+
+class TestSerialLink : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void packetArrivesWholeAtTheLineSettings();
+    void everySendReopensAndAppliesTheSettings();
+    void portThatCannotBeOpenedIsNamedWithTheReason_data();
+    void portThatCannotBeOpenedIsNamedWithTheReason();
+    void permissionProblemNamesTheOwningGroup();
+    void ownerGroupIsLookedUpOnTheDevice();
+    void deniedDeviceNamesItsGroup();
+};
+
+void TestSerialLink::packetArrivesWholeAtTheLineSettings()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    SerialLink link(pty.slavePath());
+    const SendOutcome outcome = link.send(kPacket);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
+    QCOMPARE(pty.pending(), QByteArray());
+    QCOMPARE(link.opens(), 1);
+    QCOMPARE(link.lastApplied().parity, QSerialPort::OddParity);
+    verifyLine(link);
+}
+
+void TestSerialLink::everySendReopensAndAppliesTheSettings()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    SerialLink link(pty.slavePath());
+    for (int send = 1; send <= 3; ++send) {
+        // Another program may have changed the line since the last packet.
+        pty.scramble();
+        const SendOutcome outcome = link.send(kPacket);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
+        QCOMPARE(link.opens(), send);
+        verifyLine(link);
+    }
+}
+
+void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("absent device") << "absent/ttyS9"
+                                   << "No such file or directory";
+    QTest::newRow("a file that is no terminal") << "plain-file"
+                                                << "";
+}
+
+void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(device);
+    if (device == u"plain-file") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    SerialLink link(path);
+    const SendOutcome outcome = link.send(kPacket);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(link.opens(), 0);
+    QVERIFY2(outcome.error.contains(path), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(QStringLiteral("Nothing was sent")), qPrintable(outcome.error));
+    if (device == u"plain-file")
+        QCOMPARE(QFile(path).size(), 0);
+}
+
+void TestSerialLink::permissionProblemNamesTheOwningGroup()
+{
+    using rcx::send::openFailureMessage;
+    const QString device = QStringLiteral("/dev/ttyS0");
+    const QString denied =
+        openFailureMessage(device, QSerialPort::PermissionError, QStringLiteral("Permission denied"), false,
+                           QStringLiteral("dialout"));
+    QVERIFY2(denied.contains(device) && denied.contains(QStringLiteral("Permission denied")),
+             qPrintable(denied));
+    QVERIFY2(denied.contains(QStringLiteral("member of the group \"dialout\"")), qPrintable(denied));
+
+    const QString busy = openFailureMessage(device, QSerialPort::PermissionError,
+                                            QStringLiteral("Permission error while locking the device"), true,
+                                            QStringLiteral("dialout"));
+    QVERIFY2(busy.contains(QStringLiteral("in use by another program")), qPrintable(busy));
+    QVERIFY2(!busy.contains(QStringLiteral("group")), qPrintable(busy));
+
+    const QString absent = openFailureMessage(device, QSerialPort::DeviceNotFoundError,
+                                              QStringLiteral("No such file or directory"), false, {});
+    QVERIFY2(!absent.contains(QStringLiteral("group")), qPrintable(absent));
+}
+
+void TestSerialLink::ownerGroupIsLookedUpOnTheDevice()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("device"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct stat status {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    const struct group *owner = ::getgrgid(status.st_gid);
+    QVERIFY(owner);
+    QCOMPARE(rcx::send::deviceOwnerGroup(path), QString::fromLocal8Bit(owner->gr_name));
+    QCOMPARE(rcx::send::deviceOwnerGroup(dir.filePath(QStringLiteral("absent"))), QString());
+}
+
+void TestSerialLink::deniedDeviceNamesItsGroup()
+{
+    if (::geteuid() == 0)
+        QSKIP("root may open any device, so no permission problem can be made here");
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    QVERIFY(QFile::setPermissions(pty.slavePath(), QFileDevice::ReadOwner));
+    SerialLink link(pty.slavePath());
+    const SendOutcome outcome = link.send(kPacket);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(pty.slavePath()), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(u'"' + rcx::send::deviceOwnerGroup(pty.slavePath()) + u'"'),
+             qPrintable(outcome.error));
+}
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "test_serial_link.moc"
