@@ -1,0 +1,273 @@
+#include "map_data.h"
+#include "problem_text.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using rcx::pathsketch::kMaxMapRecords;
+using rcx::pathsketch::MapData;
+using rcx::pathsketch::MapField;
+using rcx::pathsketch::MapReadProblem;
+using rcx::pathsketch::MapRecord;
+using Kind = MapReadProblem::Kind;
+
+// One record as (distance, turn sign, duration), for QCOMPARE.
+using RecordList = QList<QList<int>>;
+Q_DECLARE_METATYPE(RecordList)
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(MapField)
+
+namespace {
+
+MapData readBytes(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return rcx::pathsketch::readMapRecords(&buffer);
+}
+
+RecordList listOf(const QList<MapRecord> &records)
+{
+    RecordList list;
+    for (const MapRecord &record : records)
+        list.append({record.distance, record.turnSign, record.duration});
+    return list;
+}
+
+QByteArray repeatedRecords(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += "10,1,9\r\n";
+    return bytes;
+}
+
+// A device that never ends: it repeats a pattern for ever and counts what was
+// taken from it, so a test can tell whether the reader streams.
+class EndlessDevice : public QIODevice
+{
+public:
+    explicit EndlessDevice(QByteArray pattern) : m_pattern(std::move(pattern)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesTaken = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        for (qint64 i = 0; i < maxSize; ++i)
+            data[i] = m_pattern.at((bytesTaken + i) % m_pattern.size());
+        bytesTaken += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_pattern;
+};
+
+} // namespace
+
+class TestMapData : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void readsWellFormedFiles_data();
+    void readsWellFormedFiles();
+    void stopsAtTheFirstFaultAndKeepsTheRecordsBefore_data();
+    void stopsAtTheFirstFaultAndKeepsTheRecordsBefore();
+    void neverReadsAnEndlessStreamWhole_data();
+    void neverReadsAnEndlessStreamWhole();
+    void readsAFileByPath();
+    void aMissingFileIsReportedNotThrown();
+    void problemTextsNameFileRecordAndField_data();
+    void problemTextsNameFileRecordAndField();
+};
+
+void TestMapData::readsWellFormedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<RecordList>("records");
+
+    QTest::newRow("empty file has no record") << QByteArray() << RecordList{};
+    QTest::newRow("only blank lines have no record") << QByteArray("\r\n  \r\n\t\n") << RecordList{};
+    QTest::newRow("one record on one line") << QByteArray("10,1,9\r\n") << RecordList{{10, -1, 9}};
+    QTest::newRow("without a final line break") << QByteArray("10,1,9") << RecordList{{10, -1, 9}};
+    QTest::newRow("direction above 0 turns -1, 0 and below turn +1")
+        << QByteArray("1,5,2\n3,0,4\n5,-7,6\n") << RecordList{{1, -1, 2}, {3, 1, 4}, {5, 1, 6}};
+    QTest::newRow("fields are read regardless of lines")
+        << QByteArray("10\n1\n9\n20,0\n5,30\n-1,7") << RecordList{{10, -1, 9}, {20, 1, 5}, {30, 1, 7}};
+    QTest::newRow("blanks around fields and blank lines are ignored")
+        << QByteArray("  10 ,\t1\t, 9  \r\n\r\n   \r\n-4 , -2 , -3\r\n")
+        << RecordList{{10, -1, 9}, {-4, 1, -3}};
+    QTest::newRow("a comma at the end of a line separates nothing")
+        << QByteArray("10,1,\n9,\n20,1,5,\n") << RecordList{{10, -1, 9}, {20, -1, 5}};
+    QTest::newRow("lone carriage returns break lines")
+        << QByteArray("10,1,9\r20,0,5\r") << RecordList{{10, -1, 9}, {20, 1, 5}};
+    QTest::newRow("the 16-bit limits themselves are fields")
+        << QByteArray("-32768,32767,+32767\n") << RecordList{{-32768, -1, 32767}};
+    QTest::newRow("exactly the most records the table holds")
+        << repeatedRecords(kMaxMapRecords) << RecordList(kMaxMapRecords, {10, -1, 9});
+}
+
+void TestMapData::readsWellFormedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(RecordList, records);
+    const MapData data = readBytes(bytes);
+    QVERIFY2(!data.problem,
+             qPrintable(data.problem ? describeReadProblem(*data.problem, u"f"_s, 0) : QString()));
+    QCOMPARE(listOf(data.records), records);
+}
+
+void TestMapData::stopsAtTheFirstFaultAndKeepsTheRecordsBefore_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("recordsKept");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<MapField>("field");
+    QTest::addColumn<QString>("fieldText");
+
+    QTest::newRow("101 records keep the first 100")
+        << repeatedRecords(kMaxMapRecords + 1) << kMaxMapRecords << Kind::TooManyRecords << 101
+        << MapField::Distance << QString();
+    QTest::newRow("a word where a number belongs")
+        << QByteArray("10,1,9\n20,abc,5\n30,0,5\n") << 1 << Kind::NotANumber << 2 << MapField::Direction
+        << u"abc"_s;
+    QTest::newRow("a number followed by letters")
+        << QByteArray("10x,1,9\n") << 0 << Kind::NotANumber << 1 << MapField::Distance << u"10x"_s;
+    QTest::newRow("a decimal fraction is no whole number")
+        << QByteArray("10,1,2.5\n") << 0 << Kind::NotANumber << 1 << MapField::Duration << u"2.5"_s;
+    QTest::newRow("an empty field between commas")
+        << QByteArray("10,,9\n") << 0 << Kind::NotANumber << 1 << MapField::Direction << QString();
+    QTest::newRow("a lone sign") << QByteArray("10,1,9\n-,1,9\n") << 1 << Kind::NotANumber << 2
+                                 << MapField::Distance << u"-"_s;
+    QTest::newRow("control bytes are shown as question marks")
+        << QByteArray("10,1,9\n\x01\x7f,1,9\n") << 1 << Kind::NotANumber << 2 << MapField::Distance
+        << u"??"_s;
+    QTest::newRow("one above the 16-bit range")
+        << QByteArray("32768,1,9\n") << 0 << Kind::OutOfRange << 1 << MapField::Distance << u"32768"_s;
+    QTest::newRow("one below the 16-bit range") << QByteArray("10,1,9\n10,1,-32769\n") << 1
+                                                << Kind::OutOfRange << 2 << MapField::Duration << u"-32769"_s;
+    QTest::newRow("a direction field beyond 16 bits, though only its sign counts")
+        << QByteArray("10,40000,9\n") << 0 << Kind::OutOfRange << 1 << MapField::Direction << u"40000"_s;
+    QTest::newRow("a number far beyond any integer")
+        << QByteArray("10,1,99999999999999999999999\n") << 0 << Kind::OutOfRange << 1 << MapField::Duration
+        << u"99999999999999999999999"_s;
+    QTest::newRow("the file ends after a distance")
+        << QByteArray("10,1,9\n20\n") << 1 << Kind::EndsInsideRecord << 2 << MapField::Distance << QString();
+    QTest::newRow("the file ends after a direction")
+        << QByteArray("10,1,9\n20,0") << 1 << Kind::EndsInsideRecord << 2 << MapField::Direction << QString();
+}
+
+void TestMapData::stopsAtTheFirstFaultAndKeepsTheRecordsBefore()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, recordsKept);
+    QFETCH(Kind, kind);
+    QFETCH(int, record);
+    QFETCH(MapField, field);
+    QFETCH(QString, fieldText);
+    const MapData data = readBytes(bytes);
+    QCOMPARE(data.records.size(), recordsKept);
+    QVERIFY(data.problem);
+    QCOMPARE(data.problem->kind, kind);
+    QCOMPARE(data.problem->record, record);
+    if (kind != Kind::TooManyRecords) {
+        QCOMPARE(data.problem->field, field);
+        QCOMPARE(data.problem->fieldText, fieldText);
+    }
+    // What was kept is the true beginning of the run.
+    for (const MapRecord &kept : data.records)
+        QCOMPARE(listOf({kept}), (RecordList{{10, -1, 9}}));
+}
+
+void TestMapData::neverReadsAnEndlessStreamWhole_data()
+{
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<int>("recordsKept");
+    QTest::addColumn<Kind>("kind");
+
+    QTest::newRow("endless records stop after the table is full")
+        << QByteArray("10,1,9\n") << kMaxMapRecords << Kind::TooManyRecords;
+    QTest::newRow("an endless field stops as soon as it is too long")
+        << QByteArray("7") << 0 << Kind::OutOfRange;
+    QTest::newRow("an endless word stops as soon as it is too long")
+        << QByteArray("ab") << 0 << Kind::NotANumber;
+}
+
+void TestMapData::neverReadsAnEndlessStreamWhole()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(int, recordsKept);
+    QFETCH(Kind, kind);
+    EndlessDevice device(pattern);
+    const MapData data = rcx::pathsketch::readMapRecords(&device);
+    QCOMPARE(data.records.size(), recordsKept);
+    QVERIFY(data.problem);
+    QCOMPARE(data.problem->kind, kind);
+    // QIODevice reads ahead in blocks of 16 KiB; far less than a megabyte was taken.
+    QVERIFY2(device.bytesTaken < 1024 * 1024, qPrintable(QString::number(device.bytesTaken)));
+}
+
+void TestMapData::readsAFileByPath()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"data.txt"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("10,1,9\r\n20,0,4\r\n");
+    file.close();
+    const MapData data = rcx::pathsketch::ReadMapData(path);
+    QVERIFY(!data.problem);
+    QCOMPARE(listOf(data.records), (RecordList{{10, -1, 9}, {20, 1, 4}}));
+}
+
+void TestMapData::aMissingFileIsReportedNotThrown()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"data.txt"_s);
+    const MapData data = rcx::pathsketch::ReadMapData(path);
+    QVERIFY(data.records.isEmpty());
+    QVERIFY(data.problem);
+    QCOMPARE(data.problem->kind, Kind::CannotOpen);
+    QVERIFY(!data.problem->reason.isEmpty());
+    QVERIFY(describeReadProblem(*data.problem, path, 0).startsWith(path + u" could not be read: "_s));
+}
+
+void TestMapData::problemTextsNameFileRecordAndField_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("not a number")
+        << QByteArray("10,1,9\n20,1,9\n5,x,9\n")
+        << u"/run/100%1/data.txt, record 3, direction field: \"x\" is not a whole number. "
+           u"Records 1 to 2 are drawn."_s;
+    QTest::newRow("out of range") << QByteArray("70000,1,9\n")
+                                  << u"/run/100%1/data.txt, record 1, distance field: 70000 lies outside "
+                                     u"-32768 to 32767. Only the start point is drawn."_s;
+    QTest::newRow("ends inside a record")
+        << QByteArray("10,1,9\n20,1\n")
+        << u"/run/100%1/data.txt ends inside record 2, after its direction field. Only record 1 is drawn."_s;
+    QTest::newRow("too many records")
+        << repeatedRecords(150)
+        << u"/run/100%1/data.txt holds more than 100 records. Records 1 to 100 are drawn."_s;
+}
+
+void TestMapData::problemTextsNameFileRecordAndField()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const MapData data = readBytes(bytes);
+    QVERIFY(data.problem);
+    // The "%1" in the folder name must come through as it stands.
+    QCOMPARE(describeReadProblem(*data.problem, u"/run/100%1/data.txt"_s, int(data.records.size())), text);
+}
+
+QTEST_GUILESS_MAIN(TestMapData)
+#include "test_map_data.moc"
