@@ -1,0 +1,424 @@
+#include "fake_toolkit.h"
+#include "keyboard_form.h"
+#include "twips.h"
+#include "window_test.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using rcx::keyboard::frmkeyboard;
+using rcx::testing::FakeToolkit;
+using rcx::testing::WorkingDirectory;
+
+namespace {
+
+const QString kResult = u"result.log"_s;
+// Put into result.log before every handler, so a handler that fails to write shows.
+const QByteArray kUnwritten = "unwritten\r\n";
+
+// The keyboard window, recording what result.log and the status line hold
+// right after each of its key handlers.
+class RecordingKeyboard : public frmkeyboard
+{
+public:
+    explicit RecordingKeyboard(const WorkingDirectory &dir) : m_dir(dir) {}
+
+    void Form_KeyDown(int KeyCode, int Shift) override
+    {
+        m_dir.write(kResult, kUnwritten);
+        frmkeyboard::Form_KeyDown(KeyCode, Shift);
+        record();
+    }
+    void Form_KeyPress(int &KeyAscii) override
+    {
+        const int original = KeyAscii;
+        m_dir.write(kResult, kUnwritten);
+        frmkeyboard::Form_KeyPress(KeyAscii);
+        record();
+        keyAsciiChanged = keyAsciiChanged || KeyAscii != original;
+    }
+
+    QList<QByteArray> writes;
+    QStringList statuses;
+    bool keyAsciiChanged = false;
+
+private:
+    void record()
+    {
+        writes.append(m_dir.read(kResult));
+        statuses.append(Label2->text());
+    }
+    const WorkingDirectory &m_dir;
+};
+
+// Sends a key as the window system does: press, then release, to the focused widget.
+void pressKey(int key, Qt::KeyboardModifiers modifiers = {}, const QString &text = {},
+              bool autoRepeat = false)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(target, &release);
+}
+
+// Reads result.log at the moment the program is ended.
+class TerminationWitness final : public rcx::Toolkit
+{
+public:
+    explicit TerminationWitness(const WorkingDirectory &dir) : m_dir(dir) { rcx::setToolkit(this); }
+    ~TerminationWitness() override { rcx::setToolkit(nullptr); }
+    TerminationWitness(const TerminationWitness &) = delete;
+    TerminationWitness &operator=(const TerminationWitness &) = delete;
+
+    void showMessage(QWidget *, const QString &) override {}
+    bool askYesNo(QWidget *, const QString &) override { return false; }
+    QString prompt(QWidget *, const QString &) override { return {}; }
+    void beep() override {}
+    void terminate() override { resultAtTermination.append(m_dir.read(kResult)); }
+
+    QList<QByteArray> resultAtTermination;
+
+private:
+    const WorkingDirectory &m_dir;
+};
+
+// Records, at every paint of a widget, its caption and what result.log holds.
+class PaintWitness : public QObject
+{
+public:
+    PaintWitness(QLabel *label, const WorkingDirectory &dir) : m_label(label), m_dir(dir)
+    {
+        label->installEventFilter(this);
+    }
+    QStringList paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            paints.append(m_label->text() + u" / "_s +
+                          QString::fromLatin1(m_dir.read(kResult).toPercentEncoding()));
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+    const WorkingDirectory &m_dir;
+};
+
+QRect pixels(int left, int top, int width, int height)
+{
+    return {rcx::twipsToPixels(left), rcx::twipsToPixels(top), rcx::twipsToPixels(width),
+            rcx::twipsToPixels(height)};
+}
+
+} // namespace
+
+class TestKeyboardForm : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain() { rcx::testing::useOffscreenPlatform(); }
+
+private Q_SLOTS:
+    void layout();
+    void labels_data();
+    void labels();
+    void arrowsArePainted_data();
+    void arrowsArePainted();
+    void keysWriteTheirOrderWords_data();
+    void keysWriteTheirOrderWords();
+    void autoRepeatRewritesTheWord();
+    void statusLineIsPaintedRightAfterEachWrite();
+    void escWritesEndThenTerminates();
+    void closeBoxWritesNothing_data();
+    void closeBoxWritesNothing();
+    void failedWriteIsShownAndKeysGoOn();
+};
+
+void TestKeyboardForm::layout()
+{
+    frmkeyboard form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.windowTitle(), u"Virtual Keyboard"_s);
+    QCOMPARE(form.size(), QSize(242, 151));
+    QVERIFY(form.keyPreview());
+    QVERIFY(!form.defaultButton());
+    QVERIFY(!form.cancelButton());
+    // The window itself holds the focus; none of its controls can take it.
+    QCOMPARE(QApplication::focusWidget(), &form);
+    const QList<QWidget *> controls = form.findChildren<QWidget *>();
+    QCOMPARE(controls.size(), 7);
+    for (const QWidget *control : controls)
+        QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+}
+
+void TestKeyboardForm::labels_data()
+{
+    QTest::addColumn<int>("which"); // -1 Label1, -2 Label2, else the index of Label3
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("Label1 title") << -1 << u"Controlling the RCX"_s << pixels(120, 120, 3375, 375) << true
+                                  << true;
+    QTest::newRow("Label2 status line at start") << -2 << u"Press a keyboard key to give orders to the RCX"_s
+                                                 << pixels(120, 720, 3495, 255) << false << false;
+    QTest::newRow("Label3(1) Up on top") << 1 << u"Up"_s << pixels(1440, 1200, 615, 255) << true << true;
+    QTest::newRow("Label3(2) Left") << 2 << u"Left"_s << pixels(600, 1560, 615, 255) << true << true;
+    QTest::newRow("Label3(0) point in the middle")
+        << 0 << u"."_s << pixels(1440, 1560, 615, 255) << true << true;
+    QTest::newRow("Label3(3) Right") << 3 << u"Right"_s << pixels(2280, 1560, 615, 255) << true << true;
+    QTest::newRow("Label3(4) Down below") << 4 << u"Down"_s << pixels(1440, 1920, 615, 255) << true << true;
+}
+
+void TestKeyboardForm::labels()
+{
+    QFETCH(int, which);
+    QFETCH(QString, caption);
+    QFETCH(QRect, place);
+    QFETCH(bool, centred);
+    QFETCH(bool, bold);
+    frmkeyboard form;
+    const QLabel *label = which == -1 ? form.Label1 : which == -2 ? form.Label2 : form.Label3[which];
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(label->geometry(), place);
+    QCOMPARE(bool(label->alignment() & Qt::AlignHCenter), centred);
+    QCOMPARE(label->font().bold(), bold);
+}
+
+void TestKeyboardForm::arrowsArePainted_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<bool>("inked");
+    // End points and middles of the lines, converted from twips by hand.
+    QTest::newRow("Line1 right arrow shaft, left end") << QPoint(200, 112) << true;
+    QTest::newRow("Line1 middle") << QPoint(216, 112) << true;
+    QTest::newRow("right arrow tip") << QPoint(232, 112) << true;
+    QTest::newRow("Line2(1) lower head, middle") << QPoint(228, 116) << true;
+    QTest::newRow("Line2(1) lower head, end") << QPoint(224, 120) << true;
+    QTest::newRow("Line2(2) upper head, middle") << QPoint(228, 108) << true;
+    QTest::newRow("Line2(2) upper head, end") << QPoint(224, 104) << true;
+    QTest::newRow("Line2(3) left arrow shaft, middle") << QPoint(20, 112) << true;
+    QTest::newRow("Line2(3) left arrow shaft, right end") << QPoint(32, 112) << true;
+    QTest::newRow("left arrow tip") << QPoint(8, 112) << true;
+    QTest::newRow("Line2(0) lower head, middle") << QPoint(12, 116) << true;
+    QTest::newRow("Line2(0) lower head, end") << QPoint(16, 120) << true;
+    QTest::newRow("Line2(4) upper head, middle") << QPoint(12, 108) << true;
+    QTest::newRow("Line2(4) upper head, end") << QPoint(16, 104) << true;
+    QTest::newRow("nothing inside the right arrow head") << QPoint(228, 112 - 8) << false;
+    QTest::newRow("nothing between the arrow and the Right label") << QPoint(198, 112) << false;
+    QTest::newRow("nothing between the Left label and the left arrow") << QPoint(36, 112) << false;
+}
+
+void TestKeyboardForm::arrowsArePainted()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(bool, inked);
+    frmkeyboard form;
+    const QImage image = form.grab().toImage();
+    const QColor ink = form.palette().color(QPalette::WindowText);
+    QCOMPARE(image.pixelColor(pixel) == ink, inked);
+}
+
+void TestKeyboardForm::keysWriteTheirOrderWords_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QByteArray>>("writes");
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<int>("terminations");
+
+    const QByteArray empty = "\r\n";
+    const QString sendingEmpty = u"sending ''"_s;
+    QTest::newRow("Up arrow writes up once")
+        << int(Qt::Key_Up) << 0 << QString() << QList<QByteArray>{"up\r\n"} << QStringList{u"sending 'up'"_s}
+        << 0;
+    QTest::newRow("Down arrow writes down once")
+        << int(Qt::Key_Down) << 0 << QString() << QList<QByteArray>{"down\r\n"}
+        << QStringList{u"sending 'down'"_s} << 0;
+    QTest::newRow("Left arrow writes left once")
+        << int(Qt::Key_Left) << 0 << QString() << QList<QByteArray>{"left\r\n"}
+        << QStringList{u"sending 'left'"_s} << 0;
+    QTest::newRow("Right arrow writes right once")
+        << int(Qt::Key_Right) << 0 << QString() << QList<QByteArray>{"right\r\n"}
+        << QStringList{u"sending 'right'"_s} << 0;
+    QTest::newRow("Shift+Up is still up")
+        << int(Qt::Key_Up) << int(Qt::ShiftModifier) << QString() << QList<QByteArray>{"up\r\n"}
+        << QStringList{u"sending 'up'"_s} << 0;
+    QTest::newRow("Esc writes -1 once, no key-press follows")
+        << int(Qt::Key_Escape) << 0 << u"\x1b"_s << QList<QByteArray>{"-1\r\n"}
+        << QStringList{u"sending '-1'"_s} << 1;
+    QTest::newRow("point writes an empty line, then stop")
+        << int(Qt::Key_Period) << 0 << u"."_s << QList<QByteArray>{empty, "stop\r\n"}
+        << QStringList{sendingEmpty, u"sending 'stop'"_s} << 0;
+    QTest::newRow("keypad point stops too")
+        << int(Qt::Key_Period) << int(Qt::KeypadModifier) << u"."_s << QList<QByteArray>{empty, "stop\r\n"}
+        << QStringList{sendingEmpty, u"sending 'stop'"_s} << 0;
+    QTest::newRow("letter x writes two empty lines")
+        << int(Qt::Key_X) << 0 << u"x"_s << QList<QByteArray>{empty, empty}
+        << QStringList{sendingEmpty, sendingEmpty} << 0;
+    QTest::newRow("Shift alone writes one empty line")
+        << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << QString() << QList<QByteArray>{empty}
+        << QStringList{sendingEmpty} << 0;
+    QTest::newRow("Enter writes two empty lines")
+        << int(Qt::Key_Return) << 0 << u"\r"_s << QList<QByteArray>{empty, empty}
+        << QStringList{sendingEmpty, sendingEmpty} << 0;
+    QTest::newRow("Ctrl+S writes two empty lines")
+        << int(Qt::Key_S) << int(Qt::ControlModifier) << u"\x13"_s << QList<QByteArray>{empty, empty}
+        << QStringList{sendingEmpty, sendingEmpty} << 0;
+    QTest::newRow("Ctrl+[ gives character 27 but does not end")
+        << int(Qt::Key_BracketLeft) << int(Qt::ControlModifier) << u"\x1b"_s
+        << QList<QByteArray>{empty, empty} << QStringList{sendingEmpty, sendingEmpty} << 0;
+    QTest::newRow("ampersand (character 38) is no up")
+        << int(Qt::Key_Ampersand) << int(Qt::ShiftModifier) << u"&"_s << QList<QByteArray>{empty, empty}
+        << QStringList{sendingEmpty, sendingEmpty} << 0;
+    QTest::newRow("Delete (key code 46, the point's character) is no stop")
+        << int(Qt::Key_Delete) << 0 << u"\x7f"_s << QList<QByteArray>{empty} << QStringList{sendingEmpty}
+        << 0;
+}
+
+void TestKeyboardForm::keysWriteTheirOrderWords()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(QStringList, statuses);
+    QFETCH(int, terminations);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    RecordingKeyboard form(dir);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    pressKey(key, Qt::KeyboardModifiers(modifiers), text);
+
+    QCOMPARE(form.writes, writes);
+    QCOMPARE(form.statuses, statuses);
+    QCOMPARE(dir.read(kResult), writes.last());
+    QCOMPARE(form.Label2->text(), statuses.last());
+    QCOMPARE(fake.terminations, terminations);
+    QVERIFY(fake.messages.isEmpty());
+    QVERIFY(!form.keyAsciiChanged);
+}
+
+void TestKeyboardForm::autoRepeatRewritesTheWord()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    RecordingKeyboard form(dir);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    pressKey(Qt::Key_Up);
+    for (int repeat = 0; repeat < 4; ++repeat)
+        pressKey(Qt::Key_Up, {}, {}, true);
+    QCOMPARE(form.writes, QList<QByteArray>(5, "up\r\n"));
+    pressKey(Qt::Key_Period, {}, u"."_s);
+    pressKey(Qt::Key_Period, {}, u"."_s, true);
+    QCOMPARE(form.writes.mid(5), (QList<QByteArray>{"\r\n", "stop\r\n", "\r\n", "stop\r\n"}));
+    QCOMPARE(dir.read(kResult), QByteArray("stop\r\n"));
+}
+
+void TestKeyboardForm::statusLineIsPaintedRightAfterEachWrite()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    frmkeyboard form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    PaintWitness witness(form.Label2, dir);
+    // No event loop runs between the keys: keys arriving faster than the loop
+    // spins must still show, each only once its word is in the file.
+    pressKey(Qt::Key_Up);
+    pressKey(Qt::Key_Period, {}, u"."_s);
+    QCOMPARE(witness.paints, (QStringList{u"sending 'up' / up%0D%0A"_s, u"sending '' / %0D%0A"_s,
+                                          u"sending 'stop' / stop%0D%0A"_s}));
+}
+
+void TestKeyboardForm::escWritesEndThenTerminates()
+{
+    WorkingDirectory dir;
+    TerminationWitness witness(dir);
+    frmkeyboard form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    pressKey(Qt::Key_Up);
+    pressKey(Qt::Key_Escape, {}, u"\x1b"_s);
+    // "-1" was in the file when the program was ended, and the key-press of Esc
+    // never ran (it would have written an empty line).
+    QCOMPARE(witness.resultAtTermination, QList<QByteArray>{"-1\r\n"});
+    QCOMPARE(dir.read(kResult), QByteArray("-1\r\n"));
+    QCOMPARE(form.Label2->text(), u"sending '-1'"_s);
+    // Termination ends the program without closing the window first.
+    QVERIFY(form.isVisible());
+}
+
+void TestKeyboardForm::closeBoxWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("no key: an older result stays")
+        << QByteArray("older result\r\n") << 0 << QString() << QByteArray("older result\r\n");
+    QTest::newRow("no key and no file: none appears") << QByteArray() << 0 << QString() << QByteArray();
+    QTest::newRow("the last word up stays")
+        << QByteArray() << int(Qt::Key_Up) << QString() << QByteArray("up\r\n");
+    QTest::newRow("the last word stop stays")
+        << QByteArray() << int(Qt::Key_Period) << u"."_s << QByteArray("stop\r\n");
+}
+
+void TestKeyboardForm::closeBoxWritesNothing()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, after);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    if (!before.isEmpty())
+        dir.write(kResult, before);
+    frmkeyboard form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (key)
+        pressKey(key, {}, text);
+    QVERIFY(form.close());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(dir.read(kResult), after);
+    QCOMPARE(dir.exists(kResult), !after.isEmpty());
+    QCOMPARE(fake.terminations, 0);
+}
+
+void TestKeyboardForm::failedWriteIsShownAndKeysGoOn()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    // A folder in the file's place makes every write fail.
+    QVERIFY(QDir(dir.path()).mkdir(kResult));
+    frmkeyboard form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    pressKey(Qt::Key_Up);
+    QCOMPARE(fake.messages.size(), 1);
+    QVERIFY2(fake.messages.first().contains(dir.filePath(kResult)), qPrintable(fake.messages.first()));
+    QVERIFY(QDir(dir.path()).rmdir(kResult));
+    pressKey(Qt::Key_Down);
+    QCOMPARE(fake.messages.size(), 1);
+    QCOMPARE(dir.read(kResult), QByteArray("down\r\n"));
+    QCOMPARE(form.Label2->text(), u"sending 'down'"_s);
+}
+
+QTEST_MAIN(TestKeyboardForm)
+#include "test_keyboard_form.moc"
