@@ -1,0 +1,300 @@
+#include "fake_toolkit.h"
+#include "pathsketch_form.h"
+#include "window_test.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using rcx::pathsketch::Form1;
+using rcx::testing::FakeToolkit;
+using rcx::testing::WorkingDirectory;
+
+using Points = QList<QPoint>;
+
+namespace {
+
+// The client area opens 6930 x 5145 twips; its centre rounds to these.
+const QPoint kCentre(3465, 2572);
+
+// A folder that holds data.txt for the window, in place of the executable's.
+class DataFolder
+{
+public:
+    explicit DataFolder(const QByteArray &bytes) { write(bytes); }
+    void write(const QByteArray &bytes) const
+    {
+        QFile file(path());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    QString directory() const { return m_dir.path(); }
+    QString path() const { return m_dir.filePath(u"data.txt"_s); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// result.log beside the test executable, which is where the window reports;
+// removed before and after so no test sees another's.
+class ExecutableResult
+{
+public:
+    ExecutableResult() { QFile::remove(path()); }
+    ~ExecutableResult() { QFile::remove(path()); }
+    ExecutableResult(const ExecutableResult &) = delete;
+    ExecutableResult &operator=(const ExecutableResult &) = delete;
+    static QString path() { return QCoreApplication::applicationDirPath() + u"/result.log"_s; }
+    static bool exists() { return QFile::exists(path()); }
+    static QByteArray read()
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+bool isInk(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 64;
+}
+
+} // namespace
+
+class TestPathsketchForm : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain() { rcx::testing::useOffscreenPlatform(); }
+
+private Q_SLOTS:
+    void layout();
+    void tabOrderFollowsTheSettings();
+    void missingDataEndsWithoutAResult_data();
+    void missingDataEndsWithoutAResult();
+    void quitWritesEndBesideTheExecutable();
+    void enterDrawsWithTheCurrentSettingsAndEscQuits();
+    void everyDrawStartsFromAClearedDrawing();
+    void drawingSurvivesResizingAndARedrawCentresAgain();
+    void badInputIsReportedAndTheTruePartDrawn_data();
+    void badInputIsReportedAndTheTruePartDrawn();
+};
+
+void TestPathsketchForm::layout()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.windowTitle(), u"Pathsketch Application"_s);
+    QCOMPARE(form.size(), QSize(462, 343));
+    QCOMPARE(form.todraw->text(), u"Draw map now"_s);
+    QCOMPARE(form.todraw->geometry(), QRect(368, 280, 89, 25));
+    QCOMPARE(form.Toquit->text(), u"Quit"_s);
+    QCOMPARE(form.Toquit->geometry(), QRect(368, 312, 89, 25));
+    QCOMPARE(form.TXTMagnify->text(), u"10"_s);
+    QCOMPARE(form.TXTMagnify->geometry(), QRect(8, 288, 33, 19));
+    QCOMPARE(form.TXTAngleperbump->text(), u"10"_s);
+    QCOMPARE(form.TXTAngleperbump->geometry(), QRect(8, 312, 33, 19));
+    QCOMPARE(form.Label1->text(), u"Magnifying"_s);
+    QCOMPARE(form.Label2->text(), u"degree or rotation per second"_s);
+    QCOMPARE(form.defaultButton(), form.todraw);
+    QCOMPARE(form.cancelButton(), form.Toquit);
+    QCOMPARE(form.dataPath(), QCoreApplication::applicationDirPath() + u"/data.txt"_s);
+}
+
+void TestPathsketchForm::tabOrderFollowsTheSettings()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QList<QWidget *> order = {form.TXTMagnify, form.TXTAngleperbump, form.todraw, form.Toquit,
+                                    form.TXTMagnify};
+    QCOMPARE(QApplication::focusWidget(), order.front());
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order.at(i));
+    }
+}
+
+void TestPathsketchForm::missingDataEndsWithoutAResult_data()
+{
+    QTest::addColumn<QString>("standIn");
+    QTest::newRow("no data.txt at all") << QString();
+    QTest::newRow("a folder named data.txt") << u"folder"_s;
+    QTest::newRow("a pipe named data.txt, which would block a reader") << u"pipe"_s;
+}
+
+void TestPathsketchForm::missingDataEndsWithoutAResult()
+{
+    QFETCH(QString, standIn);
+    QTemporaryDir dataDir;
+    const QString dataPath = dataDir.filePath(u"data.txt"_s);
+    if (standIn == u"folder")
+        QVERIFY(QDir(dataDir.path()).mkdir(u"data.txt"_s));
+    if (standIn == u"pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(dataPath).constData(), 0600), 0);
+
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    ExecutableResult result;
+    Form1 form;
+    form.setDataDirectory(dataDir.path());
+    form.show();
+    QTest::mouseClick(form.todraw, Qt::LeftButton);
+
+    QCOMPARE(fake.messages, QStringList{dataPath + u" not found"_s});
+    QCOMPARE(fake.terminations, 1);
+    QVERIFY(form.drawnPath().isEmpty());
+    QVERIFY(!result.exists());
+    QVERIFY(!cwd.exists(u"result.log"_s));
+}
+
+void TestPathsketchForm::quitWritesEndBesideTheExecutable()
+{
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    ExecutableResult result;
+    Form1 form;
+    form.show();
+    QTest::mouseClick(form.Toquit, Qt::LeftButton);
+    QCOMPARE(result.read(), QByteArray("end\r\n"));
+    QVERIFY(!cwd.exists(u"result.log"_s));
+    QVERIFY(!form.isVisible());
+    QVERIFY(fake.messages.isEmpty());
+    QCOMPARE(fake.terminations, 0);
+}
+
+void TestPathsketchForm::enterDrawsWithTheCurrentSettingsAndEscQuits()
+{
+    FakeToolkit fake;
+    ExecutableResult result;
+    DataFolder data("10,1,9\r\n10,1,9\r\n");
+    Form1 form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    form.TXTMagnify->setText(u"5"_s);
+    form.TXTAngleperbump->setText(u"20"_s);
+    QTest::keyClick(form.TXTMagnify, Qt::Key_Return);
+    // 5 x 10 twips to the right, then 180 degrees back over the same line.
+    QCOMPARE(form.drawnPath(), (Points{kCentre, kCentre + QPoint(50, 0), kCentre}));
+    QVERIFY(fake.messages.isEmpty());
+    QVERIFY(!result.exists());
+
+    QTest::keyClick(form.TXTAngleperbump, Qt::Key_Escape);
+    QCOMPARE(result.read(), QByteArray("end\r\n"));
+    QVERIFY(!form.isVisible());
+}
+
+void TestPathsketchForm::everyDrawStartsFromAClearedDrawing()
+{
+    FakeToolkit fake;
+    DataFolder data("10,1,9\n10,1,9\n");
+    Form1 form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    form.todraw_Click();
+    QCOMPARE(form.drawnPath().size(), 3);
+
+    // data.txt is read again at every draw.
+    data.write("");
+    form.todraw_Click();
+    QCOMPARE(form.drawnPath(), Points{kCentre});
+    QVERIFY(fake.messages.isEmpty());
+}
+
+void TestPathsketchForm::drawingSurvivesResizingAndARedrawCentresAgain()
+{
+    FakeToolkit fake;
+    DataFolder data("100,1,9\n");
+    Form1 form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!isInk(form.grab().toImage(), 260, 171));
+
+    // 1000 twips right of the centre (231, 171): pixels 231 to 298 on row 171.
+    form.todraw_Click();
+    const auto checkLine = [](const QImage &image, int fromX, int toX, int y) {
+        for (int x : {fromX, (fromX + toX) / 2, toX}) {
+            if (!isInk(image, x, y))
+                return false;
+        }
+        return !isInk(image, (fromX + toX) / 2, y - 10) && !isInk(image, toX + 10, y);
+    };
+    QVERIFY(checkLine(form.grab().toImage(), 231, 298, 171));
+
+    form.resize(600, 450);
+    QVERIFY(QTest::qWaitFor([&] { return form.size() == QSize(600, 450); }));
+    QVERIFY2(checkLine(form.grab().toImage(), 231, 298, 171), "the drawing is kept as it was");
+    QCOMPARE(form.drawnPath(), (Points{kCentre, kCentre + QPoint(1000, 0)}));
+
+    // 9000 x 6750 twips now: the centre is (4500, 3375), pixel (300, 225).
+    form.todraw_Click();
+    QCOMPARE(form.drawnPath(), (Points{{4500, 3375}, {5500, 3375}}));
+    const QImage redrawn = form.grab().toImage();
+    QVERIFY(checkLine(redrawn, 300, 367, 225));
+    QVERIFY2(!isInk(redrawn, 260, 171), "the old path is cleared");
+}
+
+void TestPathsketchForm::badInputIsReportedAndTheTruePartDrawn_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<QString>("message");
+
+    const Points firstRecord{kCentre, kCentre + QPoint(100, 0)};
+    QTest::newRow("a word in a field") << QByteArray("10,1,9\n20,abc,9\n10,0,9\n") << firstRecord
+                                       << u"@, record 2, direction field: \"abc\" is not a whole number. "
+                                          u"Only record 1 is drawn."_s;
+    QTest::newRow("a field beyond 16 bits")
+        << QByteArray("10,1,9\n20,1,40000\n") << firstRecord
+        << u"@, record 2, duration field: 40000 lies outside -32768 to 32767. Only record 1 is drawn."_s;
+    QTest::newRow("a file that ends inside a record")
+        << QByteArray("10,1,9\n20") << firstRecord
+        << u"@ ends inside record 2, after its distance field. Only record 1 is drawn."_s;
+    QByteArray tooMany;
+    for (int i = 0; i < 101; ++i)
+        tooMany += "0,0,0\n";
+    QTest::newRow("more than 100 records")
+        << tooMany << Points(101, kCentre) << u"@ holds more than 100 records. Records 1 to 100 are drawn."_s;
+    QTest::newRow("a move off the 16-bit range")
+        << QByteArray("10,1,9\n4000,1,9\n10,1,9\n") << firstRecord
+        << u"@, record 2: the move leaves the drawing range of -32768 to 32767 twips. Only record 1 is drawn."_s;
+    QTest::newRow("a bad field after a move off the range names both")
+        << QByteArray("3000,1,9\n10,x,9\n") << Points{kCentre}
+        << u"@, record 2, direction field: \"x\" is not a whole number. Only the start point is drawn.\n"
+           u"@, record 1: the move leaves the drawing range of -32768 to 32767 twips. "
+           u"Only the start point is drawn."_s;
+}
+
+void TestPathsketchForm::badInputIsReportedAndTheTruePartDrawn()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Points, points);
+    QFETCH(QString, message);
+    FakeToolkit fake;
+    ExecutableResult result;
+    DataFolder data(bytes);
+    Form1 form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    form.todraw_Click();
+    QCOMPARE(form.drawnPath(), points);
+    QCOMPARE(fake.messages, QStringList{message.replace(u'@', data.path())});
+    QCOMPARE(fake.terminations, 0);
+    QVERIFY(form.isVisible());
+    QVERIFY(!result.exists());
+}
+
+QTEST_MAIN(TestPathsketchForm)
+#include "test_pathsketch_form.moc"
