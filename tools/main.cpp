@@ -5,7 +5,6 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("tools"));
     rcx::tools::Form1 window;
     window.show();
     return app.exec();

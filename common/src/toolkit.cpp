@@ -14,14 +14,14 @@ class QtToolkit final : public Toolkit
 public:
     void showMessage(QWidget *parent, const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                         parent);
         box.exec();
     }
 
     bool askYesNo(QWidget *parent, const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,
                         QMessageBox::Yes | QMessageBox::No, parent);
         return box.exec() == QMessageBox::Yes;
     }
@@ -29,7 +29,7 @@ public:
     QString prompt(QWidget *parent, const QString &text) override
     {
         bool ok = false;
-        const QString answer = QInputDialog::getText(parent, QGuiApplication::applicationDisplayName(), text,
+        const QString answer = QInputDialog::getText(parent, QCoreApplication::applicationName(), text,
                                                      QLineEdit::Normal, {}, &ok);
         return ok ? answer : QString();
     }

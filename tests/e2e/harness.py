@@ -109,6 +109,9 @@ class Window:
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
+    def title(self):
+        return self.display.run(["xdotool", "getwindowname", self.id]).stdout.rstrip("\n")
+
     def client_size(self):
         return self.geometry()[2:]
 
@@ -165,7 +168,10 @@ class Program:
         wid = wait_until(find, timeout, 0.05)
         if not wid:
             raise AssertionError(f"no window {caption!r} appeared; output: {self.output()}")
-        return Window(self.display, wid)
+        window = Window(self.display, wid)
+        if window.title() != caption:
+            raise AssertionError(f"window caption is {window.title()!r}, not {caption!r}")
+        return window
 
     def running(self):
         return self.proc.poll() is None

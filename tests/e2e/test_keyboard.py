@@ -18,10 +18,10 @@ class ResultReader(threading.Thread):
         super().__init__(daemon=True)
         self.path = path
         self.seen = collections.Counter()
-        self._stop = threading.Event()
+        self._done = threading.Event()
 
     def run(self):
-        while not self._stop.is_set():
+        while not self._done.is_set():
             try:
                 with open(self.path, "rb") as f:
                     self.seen[f.read()] += 1
@@ -29,7 +29,7 @@ class ResultReader(threading.Thread):
                 self.seen[None] += 1
 
     def stop(self):
-        self._stop.set()
+        self._done.set()
         self.join(10)
 
 

@@ -49,6 +49,18 @@ class SampleTest(HostTestCase):
         self.assertEnds(program)
         self.assertResult(b"yes\r\n")
 
+    def test_unwritable_folder_is_reported_and_nothing_passes_for_success(self):
+        self.write("result.log", b"older\r\n")
+        # A read-only bind mount of the working directory, seen by this program only.
+        readonly = ["unshare", "-m", "sh", "-c", 'mount --bind -o ro "$PWD" "$PWD" && exec "$0"']
+        program = self.start("sample", wrapper=readonly)
+        program.window("Form1").click(160, 84)
+        box = program.window("sample")
+        self.keep_screenshot(self.display, "sample-unwritable.png")
+        box.key("Return")
+        self.assertEnds(program)
+        self.assertEqual(self.result(), b"older\r\n")
+
     def test_close_box_writes_nothing(self):
         program = self.start("sample")
         program.window("Form1").close_box()

@@ -1,0 +1,207 @@
+"""send, driven as a user at the host's machine drives it, with a pseudo-terminal
+standing in for serial port 1.
+
+Each program runs in a private mount namespace in which the pseudo-terminal's
+slave is bind-mounted over /dev/ttyS0, so the real program opens its fixed port
+while the machine's own /dev/ttyS0 is never touched. If the bind fails the
+program is not started at all.
+"""
+
+import os
+import select
+import shlex
+import time
+import unittest
+
+from harness import HostTestCase, wait_until
+
+PORT_ONE = "/dev/ttyS0"
+CAPTION = "PC Send Messages"
+
+
+def packet(number):
+    """The nine bytes for a message number, worked out by hand from the frame rule."""
+    m = number % 256
+    c = (0xF7 + m) % 256
+    return bytes([0x55, 0xFF, 0x00, 0xF7, 0x08, m, m ^ 0xFF, c, c ^ 0xFF])
+
+
+class PseudoTerminal:
+    """A pty pair; the test keeps the slave open too, so the line is never hung up."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        self.path = os.ttyname(self.slave)
+
+    def close(self):
+        os.close(self.slave)
+        os.close(self.master)
+
+    def read(self, count, timeout=5.0):
+        """Up to count bytes that arrive before the deadline."""
+        data = b""
+        deadline = time.monotonic() + timeout
+        while len(data) < count:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                break
+            ready, _, _ = select.select([self.master], [], [], remaining)
+            if ready:
+                data += os.read(self.master, 1024)
+        return data
+
+    def pending(self, wait=0.5):
+        return self.read(1 << 16, wait)
+
+
+def bound_over_port_one(source):
+    """A wrapper that starts the program with source bind-mounted over port 1."""
+    script = f"mount --bind {shlex.quote(source)} {PORT_ONE} && exec \"$0\""
+    return ["unshare", "--mount", "--propagation", "private", "sh", "-c", script]
+
+
+def without_port_one(saved_dev):
+    """A wrapper that starts the program on a /dev that has no ttyS0: a fresh tmpfs
+    with only the device nodes a desktop program needs bound back from the real one."""
+    saved = shlex.quote(saved_dev)
+    nodes = " ".join(["null", "zero", "full", "random", "urandom", "tty"])
+    script = (f"mount --rbind /dev {saved} && mount -t tmpfs tmpfs /dev && "
+              f"for n in {nodes}; do touch /dev/$n && mount --bind {saved}/$n /dev/$n || exit 1; done && "
+              f"mkdir /dev/pts /dev/shm && mount --rbind {saved}/pts /dev/pts && "
+              f"mount --rbind {saved}/shm /dev/shm && test ! -e {PORT_ONE} && exec \"$0\"")
+    return ["unshare", "--mount", "--propagation", "private", "sh", "-c", script]
+
+
+class SendTestCase(HostTestCase):
+    def setUp(self):
+        super().setUp()
+        self.pty = PseudoTerminal()
+        self.addCleanup(self.pty.close)
+
+    def start_on_pty(self):
+        program = self.start("send", wrapper=bound_over_port_one(self.pty.path))
+        return program, program.window(CAPTION)
+
+    def send(self, window, keys):
+        """Types keys (xdotool names) into the entry and presses Enter."""
+        if keys:
+            window.key(*keys)
+        window.key("Return")
+
+    def message_box(self, program):
+        return program.window("send", timeout=10)
+
+
+class SendingTest(SendTestCase):
+    def test_numbers_one_after_another_reach_the_line_whole(self):
+        program, window = self.start_on_pty()
+        self.assertEqual(window.client_size(), (279, 103))
+        for number in ("0", "9", "255", "17", "200"):
+            with self.subTest(number=number):
+                window.type(number)
+                window.key("Return")
+                self.assertEqual(self.pty.read(9).hex(" "), packet(int(number)).hex(" "))
+        self.keep_screenshot(window, "send-after-200.png")
+        self.assertEqual(self.pty.pending(), b"")
+        self.assertTrue(program.running())
+
+    def test_empty_entry_sends_message_zero(self):
+        _, window = self.start_on_pty()
+        window.key("Return")
+        self.assertEqual(self.pty.read(9), packet(0))
+
+    def test_key_filter_on_real_keys(self):
+        cases = [
+            ("2, 5, 6 leaves 25", ["2", "5", "6"], 25),
+            ("3, 0, 0 leaves 30", ["3", "0", "0"], 30),
+            ("letters, minus, point, blank are swallowed", ["a", "minus", "4", "period", "space", "Z"], 4),
+            ("Backspace works", ["1", "2", "BackSpace", "7"], 17),
+            ("caret before the 1 of 12: 9 is judged on 129, 912 sends 144", ["1", "2", "Home", "9"], 912),
+            ("all of 25 selected: 9 is judged on 259 and refused", ["2", "5", "shift+Home", "9"], 25),
+            ("Ctrl+V does not paste", ["8", "ctrl+v"], 8),
+        ]
+        program, window = self.start_on_pty()
+        for name, keys, number in cases:
+            with self.subTest(name):
+                self.send(window, keys)
+                self.assertEqual(self.pty.read(9).hex(" "), packet(number).hex(" "))
+        self.assertTrue(program.running())
+
+
+class FailureTest(SendTestCase):
+    def context_menu(self, window, accelerator):
+        """Picks an entry of the text box's context menu by its accelerator key."""
+        window.click(200, 36, button=3)
+        time.sleep(0.3)  # the popup has no caption to wait for
+        self.display.run(["xdotool", "key", accelerator])
+
+    def test_pasted_number_beyond_32_bits_is_refused_and_nothing_is_sent(self):
+        program, window = self.start_on_pty()
+        # Build a long number in the entry by copying and pasting, as a user could.
+        window.key("9", "9", "shift+Home")
+        self.context_menu(window, "c")
+        window.key("End")
+        for _ in range(5):
+            self.context_menu(window, "p")
+        window.key("Return")
+        box = self.message_box(program)
+        self.keep_screenshot(self.display, "send-pasted-too-large.png")
+        self.assertEqual(self.pty.pending(), b"")
+        box.key("Return")
+        # The window is still usable: the refused text is gone, a new number goes out.
+        wait_until(lambda: not self.display.run(["xdotool", "search", "--onlyvisible", "--name", "^send$"],
+                                                check=False).stdout.strip(), 5)
+        window.key("4", "2", "Return")
+        self.assertEqual(self.pty.read(9), packet(42))
+        self.assertTrue(program.running())
+
+    def test_port_that_is_no_terminal_shows_the_reason(self):
+        not_a_tty = self.write("not-a-tty", b"")
+        program = self.start("send", wrapper=bound_over_port_one(not_a_tty))
+        window = program.window(CAPTION)
+        window.key("5", "Return")
+        box = self.message_box(program)
+        self.keep_screenshot(self.display, "send-not-a-terminal.png")
+        box.key("Return")
+        self.assertTrue(program.running())
+        self.assertEqual(os.path.getsize(not_a_tty), 0)
+
+    def test_missing_port_shows_the_reason_and_the_next_send_tries_again(self):
+        saved = self.path("saved-dev")
+        os.mkdir(saved)
+        program = self.start("send", wrapper=without_port_one(saved))
+        window = program.window(CAPTION)
+        for attempt in range(2):
+            with self.subTest(attempt=attempt):
+                window.key("7", "Return")
+                box = self.message_box(program)
+                if attempt == 0:
+                    self.keep_screenshot(self.display, "send-port-missing.png")
+                box.key("Return")
+                self.assertTrue(wait_until(lambda: not self.display.run(
+                    ["xdotool", "search", "--onlyvisible", "--name", "^send$"], check=False).stdout.strip(), 5))
+                self.assertTrue(program.running())
+                window.key("Delete")
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(b"0\r\n")
+
+
+class ClosingTest(SendTestCase):
+    def test_every_way_of_closing_writes_zero(self):
+        for how in ("Quit button", "Esc", "close box"):
+            with self.subTest(how):
+                self.write("result.log", b"an older, longer result\r\n")
+                program, window = self.start_on_pty()
+                if how == "Quit button":
+                    window.click(40, 88)
+                elif how == "Esc":
+                    window.key("Escape")
+                else:
+                    window.close_box()
+                self.assertEnds(program)
+                self.assertResult(b"0\r\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
