@@ -45,11 +45,17 @@ void Form1::Command1_Click()
 {
     const QString text = Text1->text();
     const MessagePacket packet = buildMessagePacket(text);
-    SendOutcome outcome{false, packet.refusal};
-    if (packet.ok())
-        outcome = m_link.send(packet.bytes);
+    if (!packet.ok()) {
+        // Text past the key filter that no message number can come from; the
+        // message quotes it. Left in place it could not even be backspaced away.
+        showMessage(packet.refusal);
+        Text1->clear();
+        Text1->setFocus();
+        return;
+    }
+    const SendOutcome outcome = m_link.send(packet.bytes);
     if (!outcome.ok) {
-        // The entry keeps its text, selected, so it can be corrected or sent again.
+        // The number stays, selected, so Enter tries again and a digit replaces it.
         showMessage(outcome.error);
         Text1->selectAll();
         Text1->setFocus();

@@ -42,8 +42,9 @@ private Q_SLOTS:
     void keyBeforeTheCaretIsJudgedAtTheEnd();
     void sendShowsTheValueClearsAndFocusesTheEntry();
     void emptyEntrySendsZeroAndShowsEmpty();
-    void failedSendShowsWhyAndKeepsTheEntry_data();
-    void failedSendShowsWhyAndKeepsTheEntry();
+    void failedSendShowsWhy_data();
+    void failedSendShowsWhy();
+    void nextSendAfterAFailureTriesAgain();
     void everyCloseWritesZero_data();
     void everyCloseWritesZero();
 };
@@ -197,24 +198,29 @@ void TestSendForm::emptyEntrySendsZeroAndShowsEmpty()
     QCOMPARE(form.Label1[2]->text(), QString());
 }
 
-void TestSendForm::failedSendShowsWhyAndKeepsTheEntry_data()
+void TestSendForm::failedSendShowsWhy_data()
 {
     QTest::addColumn<bool>("portPresent");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("said");
-    QTest::newRow("port missing") << false << "42"
-                                  << "No such file or directory";
-    QTest::newRow("pasted negative number") << true << "-1"
-                                            << "negative";
-    QTest::newRow("pasted number beyond 32 bits") << true << "99999999999"
-                                                  << "too large";
+    QTest::addColumn<QString>("keptEntry");
+    QTest::newRow("port missing: the number stays for another try") << false << "42"
+                                                                    << "No such file or directory"
+                                                                    << "42";
+    QTest::newRow("pasted negative number is refused and cleared") << true << "-1"
+                                                                   << "negative"
+                                                                   << "";
+    QTest::newRow("pasted number beyond 32 bits is refused and cleared") << true << "99999999999"
+                                                                         << "too large"
+                                                                         << "";
 }
 
-void TestSendForm::failedSendShowsWhyAndKeepsTheEntry()
+void TestSendForm::failedSendShowsWhy()
 {
     QFETCH(bool, portPresent);
     QFETCH(QString, pasted);
     QFETCH(QString, said);
+    QFETCH(QString, keptEntry);
     FakeToolkit fake;
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
@@ -232,10 +238,27 @@ void TestSendForm::failedSendShowsWhyAndKeepsTheEntry()
     QCOMPARE(form.link().opens(), 0);
     QCOMPARE(pty.pending(), QByteArray());
     QCOMPARE(form.Label1[2]->text(), u"Value"_s);
-    QCOMPARE(form.Text1->text(), pasted);
-    QCOMPARE(form.Text1->selectedText(), pasted);
+    QCOMPARE(form.Text1->text(), keptEntry);
+    QCOMPARE(form.Text1->selectedText(), keptEntry);
     QCOMPARE(QApplication::focusWidget(), form.Text1);
     QVERIFY(form.isVisible());
+}
+
+void TestSendForm::nextSendAfterAFailureTriesAgain()
+{
+    FakeToolkit fake;
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    Form1 form(pty.slavePath());
+    form.show();
+    form.Text1->setText(u"-1"_s);
+    form.Command1_Click();
+    QCOMPARE(fake.messages.size(), 1);
+    QTest::keyClicks(form.Text1, u"42"_s);
+    QTest::keyClick(form.Text1, Qt::Key_Return);
+    QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
+    QCOMPARE(form.Label1[2]->text(), u"42"_s);
+    QCOMPARE(fake.messages.size(), 1);
 }
 
 void TestSendForm::everyCloseWritesZero_data()

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void everySendReopensAndAppliesTheSettings();
     void portThatCannotBeOpenedIsNamedWithTheReason_data();
     void portThatCannotBeOpenedIsNamedWithTheReason();
+    void portInUseIsSaidToBeInUse();
     void permissionProblemNamesTheOwningGroup();
     void ownerGroupIsLookedUpOnTheDevice();
     void deniedDeviceNamesItsGroup();
@@ -107,6 +108,27 @@ void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason()
     QVERIFY2(outcome.error.contains(QStringLiteral("Nothing was sent")), qPrintable(outcome.error));
     if (device == u"plain-file")
         QCOMPARE(QFile(path).size(), 0);
+}
+
+void TestSerialLink::portInUseIsSaidToBeInUse()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    QSerialPort otherProgram;
+    otherProgram.setPortName(pty.slavePath());
+    QVERIFY(otherProgram.open(QIODevice::ReadWrite));
+    SerialLink link(pty.slavePath());
+    const SendOutcome outcome = link.send(kPacket);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(link.opens(), 0);
+    QVERIFY2(outcome.error.contains(pty.slavePath()), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(QStringLiteral("in use by another program")), qPrintable(outcome.error));
+    QCOMPARE(pty.pending(), QByteArray());
+
+    // Once the other program lets go, the next send goes through.
+    otherProgram.close();
+    QVERIFY(link.send(kPacket).ok);
+    QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
 }
 
 void TestSerialLink::permissionProblemNamesTheOwningGroup()
