@@ -5,7 +5,6 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("pathsketch"));
     rcx::pathsketch::Form1 window;
     window.show();
     return app.exec();
