@@ -17,6 +17,13 @@ function(suite_configure_target target)
   endif()
 endfunction()
 
+# What a sanitized test run needs: Qt's own caches that live until exit are
+# not leaks of ours, and any report fails the run.
+set(SUITE_SANITIZER_ENV
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+
 # A static library of one program or of the shared code.
 function(suite_add_library target)
   add_library(${target} STATIC ${ARGN})
@@ -45,7 +52,6 @@ function(suite_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
   if(SUITE_SANITIZE)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${SUITE_SANITIZER_ENV}")
   endif()
 endfunction()
