@@ -129,28 +129,40 @@ class SendingTest(SendTestCase):
 
 
 class FailureTest(SendTestCase):
-    def context_menu(self, window, accelerator):
-        """Picks an entry of the text box's context menu by its accelerator key."""
-        window.click(200, 36, button=3)
-        time.sleep(0.3)  # the popup has no caption to wait for
+    def visible_windows(self, program):
+        result = self.display.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.proc.pid)],
+                                  check=False)
+        return len(result.stdout.split())
+
+    def context_menu(self, program, window, accelerator):
+        """Picks an entry of the text box's context menu by its accelerator key. The
+        pointer moves a little each time: a right click where the last menu closed
+        opens none."""
+        self._menus = getattr(self, "_menus", 0) + 1
+        window.click(200 + 10 * (self._menus % 2), 36, button=3)
+        self.assertTrue(wait_until(lambda: self.visible_windows(program) > 1, 5), "no context menu appeared")
         self.display.run(["xdotool", "key", accelerator])
+        self.assertTrue(wait_until(lambda: self.visible_windows(program) == 1, 5), "the menu stayed open")
+
+    def assertMessageBoxGone(self):
+        self.assertTrue(wait_until(lambda: not self.display.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^send$"], check=False).stdout.strip(), 5))
 
     def test_pasted_number_beyond_32_bits_is_refused_and_nothing_is_sent(self):
         program, window = self.start_on_pty()
         # Build a long number in the entry by copying and pasting, as a user could.
         window.key("9", "9", "shift+Home")
-        self.context_menu(window, "c")
+        self.context_menu(program, window, "c")
         window.key("End")
         for _ in range(5):
-            self.context_menu(window, "p")
+            self.context_menu(program, window, "p")
         window.key("Return")
         box = self.message_box(program)
         self.keep_screenshot(self.display, "send-pasted-too-large.png")
         self.assertEqual(self.pty.pending(), b"")
         box.key("Return")
         # The window is still usable: the refused text is gone, a new number goes out.
-        wait_until(lambda: not self.display.run(["xdotool", "search", "--onlyvisible", "--name", "^send$"],
-                                                check=False).stdout.strip(), 5)
+        self.assertMessageBoxGone()
         window.key("4", "2", "Return")
         self.assertEqual(self.pty.read(9), packet(42))
         self.assertTrue(program.running())
@@ -163,6 +175,7 @@ class FailureTest(SendTestCase):
         box = self.message_box(program)
         self.keep_screenshot(self.display, "send-not-a-terminal.png")
         box.key("Return")
+        self.assertMessageBoxGone()
         self.assertTrue(program.running())
         self.assertEqual(os.path.getsize(not_a_tty), 0)
 
@@ -178,8 +191,7 @@ class FailureTest(SendTestCase):
                 if attempt == 0:
                     self.keep_screenshot(self.display, "send-port-missing.png")
                 box.key("Return")
-                self.assertTrue(wait_until(lambda: not self.display.run(
-                    ["xdotool", "search", "--onlyvisible", "--name", "^send$"], check=False).stdout.strip(), 5))
+                self.assertMessageBoxGone()
                 self.assertTrue(program.running())
                 window.key("Delete")
         window.key("Escape")
