@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace rcx::pathsketch {

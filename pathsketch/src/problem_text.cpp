@@ -40,7 +40,7 @@ QString describeReadProblem(const MapReadProblem &problem, const QString &path, 
     case MapReadProblem::Kind::CannotOpen:
         return u"%1 could not be read: %2. Nothing is drawn."_s.arg(file, problem.reason);
     case MapReadProblem::Kind::ReadFailed:
-        return u"%1 could not be read beyond record %2: %3. %4"_s.arg(file, record, problem.reason, drawn);
+        return u"%1 could not be read at record %2: %3. %4"_s.arg(file, record, problem.reason, drawn);
     case MapReadProblem::Kind::NotANumber:
         return u"%1, record %2, %3 field: \"%4\" is not a whole number. %5"_s.arg(file, record, field,
                                                                                   problem.fieldText, drawn);
