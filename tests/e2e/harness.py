@@ -155,6 +155,7 @@ class Program:
     def __init__(self, display, executable, cwd, env=None, wrapper=None):
         self.display = display
         args = list(wrapper or []) + [executable]
+        self._output = None
         self.proc = subprocess.Popen(args, cwd=cwd, env=display.env(env),
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
@@ -184,9 +185,19 @@ class Program:
             return None
 
     def output(self):
+        """What the program printed; complete once it has ended."""
         if self.running():
             return "(still running)"
-        return self.proc.stdout.read().decode(errors="replace") if self.proc.stdout else ""
+        if self._output is None:
+            self._output = self.proc.stdout.read().decode(errors="replace") if self.proc.stdout else ""
+        return self._output
+
+    def sanitizer_report(self):
+        """The first line of an AddressSanitizer, LeakSanitizer or UBSan report, if any."""
+        for line in self.output().splitlines():
+            if "ERROR: AddressSanitizer" in line or "ERROR: LeakSanitizer" in line or "runtime error:" in line:
+                return line
+        return None
 
     def stop(self):
         if self.running():
@@ -194,6 +205,7 @@ class Program:
             if self.wait_exit(5) is None:
                 self.proc.kill()
                 self.proc.wait()
+        self.output()
         if self.proc.stdout:
             self.proc.stdout.close()
 
@@ -217,6 +229,11 @@ class HostTestCase(unittest.TestCase):
             program.stop()
         self.display.__exit__(None, None, None)
         self._tmp.cleanup()
+        # A sanitized build's report fails the case that produced it.
+        for program in self._programs:
+            report = program.sanitizer_report()
+            if report:
+                self.fail(f"sanitizer report: {report}\n{program.output()[-4000:]}")
 
     def executable(self, name):
         return os.path.abspath(os.path.join(BIN_DIR, name))
