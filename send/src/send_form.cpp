@@ -1,8 +1,10 @@
 #include "send_form.h"
 
 #include "entry_filter.h"
+#include "label_font.h"
 #include "message_packet.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,9 +63,26 @@ void Form1::Command1_Click()
         Text1->setFocus();
         return;
     }
-    Label1[2]->setText(text);
+    showLastSent(text);
     Text1->clear();
     Text1->setFocus();
+}
+
+// The box holds three digits; a longer pasted text that was sent is shown in
+// a smaller font rather than cut off, down to a size that still fits the ten
+// digits of the largest number that can be sent. It is one word, so it has to
+// fit on one line. The tooltip shows any text in full.
+void Form1::showLastSent(const QString &text)
+{
+    constexpr double kSmallestPointSize = 4.0;
+    const LabelStyle usual;
+    QFont font = labelFont(usual.fontFamily, usual.pointSize, usual.bold);
+    const int room = Label1[2]->contentsRect().width();
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > kSmallestPointSize)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    Label1[2]->setFont(font);
+    Label1[2]->setText(text);
+    Label1[2]->setToolTip(text);
 }
 
 void Form1::Command2_Click()

@@ -37,6 +37,8 @@ protected:
     void Form_Unload(int &Cancel) override;
 
 private:
+    void showLastSent(const QString &text);
+
     SerialLink m_link;
 };
 

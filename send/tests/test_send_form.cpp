@@ -40,6 +40,7 @@ private Q_SLOTS:
     void typedKeysAreFiltered();
     void selectedTextIsJudgedWithTheKeyAppended();
     void keyBeforeTheCaretIsJudgedAtTheEnd();
+    void longSentTextIsShownWhole();
     void sendShowsTheValueClearsAndFocusesTheEntry();
     void emptyEntrySendsZeroAndShowsEmpty();
     void failedSendShowsWhy_data();
@@ -156,6 +157,28 @@ void TestSendForm::keyBeforeTheCaretIsJudgedAtTheEnd()
     QTest::keyClick(form.Text1, Qt::Key_Return);
     QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 90 6f 87 78")); // 912 sends 144
     QCOMPARE(form.Label1[2]->text(), u"912"_s);
+}
+
+void TestSendForm::longSentTextIsShownWhole()
+{
+    FakeToolkit fake;
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    Form1 form(pty.slavePath());
+    form.show();
+    const QFont usual = form.Label1[2]->font();
+    form.Text1->setText(u"2147483400"_s); // pasted; sends its remainder 8
+    form.Command1_Click();
+    QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 08 f7 ff 00"));
+    QCOMPARE(form.Label1[2]->text(), u"2147483400"_s);
+    const QFontMetrics metrics(form.Label1[2]->font());
+    QVERIFY(metrics.horizontalAdvance(form.Label1[2]->text()) <= form.Label1[2]->contentsRect().width());
+
+    // A short number afterwards gets the usual font back.
+    QTest::keyClicks(form.Text1, u"5"_s);
+    form.Command1_Click();
+    QCOMPARE(pty.read(9).toHex(' '), packetFor(u"5"_s));
+    QCOMPARE(form.Label1[2]->font(), usual);
 }
 
 void TestSendForm::sendShowsTheValueClearsAndFocusesTheEntry()
