@@ -1,0 +1,1 @@
+suite_add_fuzzer(fuzz_mapdata SOURCES fuzz_mapdata.cpp LIBRARIES pathsketch_logic)

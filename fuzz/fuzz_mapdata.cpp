@@ -1,0 +1,77 @@
+// The map data reader and the path on arbitrary bytes. Besides not crashing,
+// the reader keeps its promises: at most 100 records, and when it reports no
+// fault the records are exactly the fields of the file, three by three, as a
+// plain splitting of the text reads them. The path has a point for every record
+// up to the one it stops at.
+#include "map_data.h"
+#include "path_geometry.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Every field of the text: split at commas and line breaks, blanks around a
+// field removed, and empty fields dropped.
+QList<QByteArray> plainFields(const QByteArray &text)
+{
+    QList<QByteArray> fields;
+    QByteArray current;
+    auto flush = [&] {
+        const QByteArray trimmed = current.trimmed();
+        if (!trimmed.isEmpty())
+            fields.append(trimmed);
+        current.clear();
+    };
+    for (char c : text) {
+        if (c == ',' || c == '\n' || c == '\r')
+            flush();
+        else
+            current.append(c);
+    }
+    flush();
+    return fields;
+}
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace rcx::pathsketch;
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const MapData map = readMapRecords(&buffer);
+
+    check(map.records.size() <= kMaxMapRecords);
+    if (!map.problem) {
+        const QList<QByteArray> fields = plainFields(bytes);
+        check(fields.size() == 3 * map.records.size());
+        for (qsizetype k = 0; k < map.records.size(); ++k) {
+            bool ok = false;
+            check(fields[3 * k].toShort(&ok) == map.records[k].distance && ok);
+            const short direction = fields[3 * k + 1].toShort(&ok);
+            check(ok && map.records[k].turnSign == (direction > 0 ? -1 : 1));
+            check(fields[3 * k + 2].toShort(&ok) == map.records[k].duration && ok);
+        }
+    } else if (map.problem->kind != MapReadProblem::Kind::CannotOpen) {
+        // The records before the fault are all kept.
+        check(map.problem->record >= map.records.size());
+    }
+
+    const MapPath path = ComputePath(map.records, 6930, 5145, QStringLiteral("10"), QStringLiteral("10"));
+    check(path.points.size() <= map.records.size() + 1);
+    if (!path.problem)
+        check(path.points.size() == map.records.size() + 1);
+    return 0;
+}
