@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPushButton>
 
 namespace rcx {
 
@@ -24,18 +25,39 @@ bool fitsInside(const QLabel *label, const QFont &font)
     const QFontMetricsF metrics(font);
     const QRectF needed = metrics.boundingRect(QRectF(0, 0, box.width(), 1e6),
                                                Qt::TextWordWrap | int(label->alignment()), label->text());
-    return needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5;
+    if (needed.width() > box.width() + 0.5 || needed.height() > box.height() + 0.5)
+        return false;
+    // The measurement above breaks a word that is too long anywhere; a label
+    // breaks only between words, so every word must fit a line on its own.
+    const QStringList words = label->text().split(u' ', Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        if (metrics.horizontalAdvance(word) > box.width() + 0.5)
+            return false;
+    }
+    return true;
 }
+
+constexpr double kSmallestPointSize = 5.0;
 
 } // namespace
 
 void fitFontToBox(QLabel *label)
 {
-    constexpr double kSmallestPointSize = 5.0;
     QFont font = label->font();
     while (!fitsInside(label, font) && font.pointSizeF() > kSmallestPointSize)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     label->setFont(font);
+}
+
+void fitFontToButton(QPushButton *button)
+{
+    // Room for the bevel and a little air on either side of the caption.
+    constexpr int kMargin = 10;
+    QFont font = button->font();
+    while (QFontMetricsF(font).horizontalAdvance(button->text()) > button->width() - kMargin &&
+           font.pointSizeF() > kSmallestPointSize)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    button->setFont(font);
 }
 
 } // namespace rcx

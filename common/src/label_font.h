@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 
 namespace rcx {
 
@@ -14,5 +15,8 @@ QFont labelFont(const QString &family, double pointSize, bool bold);
 // Shrinks the label's font until its caption, wrapped within the label's
 // width, fits its box whole; a font that fits already is kept.
 void fitFontToBox(QLabel *label);
+
+// Shrinks the button's font until its caption fits on the button.
+void fitFontToButton(QPushButton *button);
 
 } // namespace rcx

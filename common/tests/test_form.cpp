@@ -86,7 +86,7 @@ private Q_SLOTS:
     void terminationInKeyDownSkipsKeyPress();
     void closingRaisesUnload();
     void failedResultWriteIsShown();
-    void missingFontFallsBackAndCaptionFits();
+    void missingFontFallsBackAndCaptionsFit();
 };
 
 void TestForm::clientAreaIsGivenInTwips()
@@ -240,12 +240,16 @@ public:
     {
         label = addLabel(QStringLiteral("What would you like to do?"), {120, 120, 3855, 375},
                          {Qt::AlignHCenter, false, QStringLiteral("No Such Font Family"), 13.5, false});
+        longWord = addLabel(QStringLiteral("9999999999"), {120, 600, 615, 315});
+        button = addButton(QStringLiteral("Draw map now and then some more"), {120, 1200, 1335, 375});
     }
     QLabel *label;
+    QLabel *longWord;
+    QPushButton *button;
 };
 } // namespace
 
-void TestForm::missingFontFallsBackAndCaptionFits()
+void TestForm::missingFontFallsBackAndCaptionsFit()
 {
     LabelForm form;
     QVERIFY(form.label->font().family() != QStringLiteral("No Such Font Family"));
@@ -254,6 +258,10 @@ void TestForm::missingFontFallsBackAndCaptionFits()
         metrics.boundingRect(form.label->contentsRect(), Qt::TextWordWrap, form.label->text());
     QVERIFY(needed.width() <= form.label->contentsRect().width());
     QVERIFY(needed.height() <= form.label->contentsRect().height());
+    // A word is never broken inside: it fits one line whole.
+    QVERIFY(QFontMetrics(form.longWord->font()).horizontalAdvance(form.longWord->text()) <=
+            form.longWord->contentsRect().width());
+    QVERIFY(QFontMetrics(form.button->font()).horizontalAdvance(form.button->text()) < form.button->width());
 }
 
 QTEST_MAIN(TestForm)
