@@ -1,0 +1,310 @@
+#include "chart_view.h"
+
+#include "form.h"
+#include "label_font.h"
+#include "numeric.h"
+#include "record_ticker.h"
+#include "step_line.h"
+
+#include <QToolTip>
+
+#include <cmath>
+
+namespace rcx::plotwell {
+
+namespace {
+
+const QString kFontFamily = QStringLiteral("MS Sans Serif");
+
+// Hues a golden angle apart, alternately lighter and darker, so that
+// neighbouring series differ even among forty.
+QColor seriesColor(int index)
+{
+    const double hue = std::fmod(index * 0.381966, 1.0);
+    return QColor::fromHsvF(float(hue), 0.9f, index % 2 ? 0.6f : 0.85f);
+}
+
+// Records closer together than this cannot be told apart when zooming in.
+constexpr double kFewestRecordsShown = 5;
+
+} // namespace
+
+ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
+{
+    setMouseTracking(true);
+    setPlottingHint(QCP::phFastPolylines, true);
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    axisRect()->setRangeDrag(Qt::Horizontal);
+    axisRect()->setRangeZoom(Qt::Horizontal);
+    axisRect()->setRangeDragAxes(xAxis, yAxis);
+    axisRect()->setRangeZoomAxes(xAxis, yAxis);
+
+    // Title above, then the plot with its legend on the right, then the footnote.
+    QCPAxisRect *plot = axisRect();
+    plotLayout()->take(plot);
+    plotLayout()->simplify();
+    m_title = new QCPTextElement(this, QStringLiteral("Datalog elements"), labelFont(kFontFamily, 12, false));
+    m_plotRow = new QCPLayoutGrid;
+    m_footnote = new QCPTextElement(this, QStringLiteral("Note: Data are in the logged order."),
+                                    labelFont(kFontFamily, 8, false));
+    plotLayout()->addElement(0, 0, m_title);
+    plotLayout()->addElement(1, 0, m_plotRow);
+    plotLayout()->addElement(2, 0, m_footnote);
+    plotLayout()->setRowStretchFactor(0, 0.001);
+    plotLayout()->setRowStretchFactor(2, 0.001);
+    plotLayout()->setAutoMargins(QCP::msNone);
+    m_plotRow->addElement(0, 0, plot);
+    axisRect()->insetLayout()->take(legend);
+    m_plotRow->addElement(0, 1, legend);
+    m_plotRow->setColumnStretchFactor(1, 0.001);
+    legend->setFont(labelFont(kFontFamily, 8.25, false));
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+    legend->setBorderPen(QPen(Qt::lightGray));
+    legend->setMargins(QMargins(5, 3, 5, 3));
+
+    const QFont axisTitleFont = labelFont(kFontFamily, 8, false);
+    const QFont tickFont = labelFont(kFontFamily, 8, false);
+    xAxis->setLabel(QStringLiteral("Moment loggued"));
+    yAxis->setLabel(QStringLiteral("Value loggued"));
+    for (QCPAxis *axis : {xAxis, yAxis, yAxis2}) {
+        axis->setLabelFont(axisTitleFont);
+        axis->setTickLabelFont(tickFont);
+    }
+    m_ticker.reset(new RecordTicker(m_grid, *xAxis));
+    xAxis->setTicker(m_ticker);
+    xAxis->setSubTicks(false);
+    xAxis->grid()->setVisible(false);
+    yAxis2->setTickLabels(true);
+    yAxis2->setVisible(false);
+
+    connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+            &ChartView::keepRecordRangeInside);
+    connect(this, &QCustomPlot::axisDoubleClick, this,
+            [this](QCPAxis *axis, QCPAxis::SelectablePart, QMouseEvent *event) {
+                const int axisID = axis == xAxis ? 0 : axis == yAxis ? 1 : axis == yAxis2 ? 2 : -1;
+                if (axisID < 0)
+                    return;
+                const int flags = shiftState(event->modifiers());
+                QMetaObject::invokeMethod(
+                    this, [this, axisID, flags] { Q_EMIT axisActivated(axisID, 1, flags); },
+                    Qt::QueuedConnection);
+            });
+    connect(
+        this, &QCustomPlot::plottableDoubleClick, this,
+        [this](QCPAbstractPlottable *plottable, int, QMouseEvent *event) { reportSeries(plottable, event); });
+    connect(this, &QCustomPlot::legendDoubleClick, this,
+            [this](QCPLegend *, QCPAbstractLegendItem *item, QMouseEvent *event) {
+                if (auto *entry = qobject_cast<QCPPlottableLegendItem *>(item))
+                    reportSeries(entry->plottable(), event);
+            });
+
+    showGrid();
+}
+
+ChartView::~ChartView() = default;
+
+void ChartView::reportSeries(QCPAbstractPlottable *plottable, QMouseEvent *event)
+{
+    const int series = int(m_series.indexOf(qobject_cast<QCPGraph *>(plottable))) + 1;
+    if (series == 0)
+        return;
+    const int flags = shiftState(event->modifiers());
+    QMetaObject::invokeMethod(
+        this, [this, series, flags] { Q_EMIT seriesActivated(series, flags); }, Qt::QueuedConnection);
+}
+
+void ChartView::showGrid()
+{
+    std::vector<bool> secondary(std::size_t(m_grid.columnCount()), false);
+    for (int series = 1; series <= std::min(int(m_series.size()), m_grid.columnCount()); ++series)
+        secondary[std::size_t(series - 1)] = seriesOnSecondaryAxis(series);
+
+    clearGraphs();
+    m_series.clear();
+    for (int column = 1; column <= m_grid.columnCount(); ++column) {
+        QCPGraph *graph = addGraph(xAxis, secondary[std::size_t(column - 1)] ? yAxis2 : yAxis);
+        graph->setName(m_grid.columnLabel(column));
+        graph->setPen(QPen(seriesColor(column - 1), 1));
+        graph->setLineStyle(QCPGraph::lsLine);
+        const StepLine line = stepLine(m_grid, column);
+        graph->setData(line.keys, line.values, true);
+        m_series.append(graph);
+    }
+    legend->setVisible(m_grid.legendShown());
+    xAxis->setRange(fullRecordRange());
+    rescaleValueAxes();
+    fitLegend();
+    replot();
+}
+
+int ChartView::recordLabelSpacing() const
+{
+    return m_ticker->labelSpacing();
+}
+
+int ChartView::recordTickSpacing() const
+{
+    return m_ticker->tickSpacing();
+}
+
+void ChartView::setRecordLabelSpacing(int spacing)
+{
+    m_ticker->setLabelSpacing(spacing);
+    replot();
+}
+
+void ChartView::setRecordTickSpacing(int spacing)
+{
+    m_ticker->setTickSpacing(spacing);
+    replot();
+}
+
+bool ChartView::seriesOnSecondaryAxis(int series) const
+{
+    const QCPGraph *graph = seriesGraph(series);
+    return graph && graph->valueAxis() == yAxis2;
+}
+
+void ChartView::setSeriesOnSecondaryAxis(int series, bool secondary)
+{
+    QCPGraph *graph = seriesGraph(series);
+    if (!graph)
+        return;
+    graph->setValueAxis(secondary ? yAxis2 : yAxis);
+    rescaleValueAxes();
+    replot();
+}
+
+void ChartView::resetView()
+{
+    xAxis->setRange(fullRecordRange());
+    replot();
+}
+
+QCPRange ChartView::fullRecordRange() const
+{
+    return QCPRange(0.5, std::max(m_grid.rowCount(), 1) + 0.5);
+}
+
+void ChartView::keepRecordRangeInside(const QCPRange &range)
+{
+    const QCPRange full = fullRecordRange();
+    QCPRange kept = range;
+    const double fewest = std::min(kFewestRecordsShown, full.size());
+    if (kept.size() > full.size())
+        kept = full;
+    else if (kept.size() < fewest)
+        kept = QCPRange(kept.center() - fewest / 2, kept.center() + fewest / 2);
+    if (kept.lower < full.lower)
+        kept += full.lower - kept.lower;
+    if (kept.upper > full.upper)
+        kept -= kept.upper - full.upper;
+    if (kept.lower != range.lower || kept.upper != range.upper)
+        xAxis->setRange(kept);
+}
+
+void ChartView::rescaleValueAxes()
+{
+    bool anyOnSecondary = false;
+    for (QCPAxis *axis : {yAxis, yAxis2}) {
+        bool found = false;
+        QCPRange range;
+        for (QCPGraph *graph : std::as_const(m_series)) {
+            if (graph->valueAxis() != axis)
+                continue;
+            bool graphFound = false;
+            const QCPRange graphRange = graph->getValueRange(graphFound);
+            if (!graphFound)
+                continue;
+            range = found ? QCPRange(std::min(range.lower, graphRange.lower),
+                                     std::max(range.upper, graphRange.upper))
+                          : graphRange;
+            found = true;
+        }
+        if (axis == yAxis2)
+            anyOnSecondary = found;
+        if (!found)
+            continue;
+        // A little room above and below, so that a line on the extreme value stays off the frame.
+        const double pad = range.size() > 0 ? range.size() * 0.05 : 1;
+        axis->setRange(range.lower - pad, range.upper + pad);
+    }
+    yAxis2->setVisible(anyOnSecondary);
+}
+
+void ChartView::fitLegend()
+{
+    if (legend->itemCount() == 0)
+        return;
+    const double itemHeight = legend->item(0)->minimumOuterSizeHint().height() + legend->rowSpacing();
+    const auto textHeight = [](const QCPTextElement *element) {
+        return QFontMetrics(element->font()).height() + element->margins().top() +
+               element->margins().bottom();
+    };
+    const double available = height() - m_bottomReserve - textHeight(m_title) - textHeight(m_footnote) -
+                             legend->margins().top() - legend->margins().bottom() - 16;
+    legend->setWrap(std::max(1, int(available / itemHeight)));
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+}
+
+void ChartView::setBottomReserve(int pixels)
+{
+    m_bottomReserve = pixels;
+    plotLayout()->setMargins(QMargins(0, 0, 0, pixels));
+    fitLegend();
+    replot();
+}
+
+int ChartView::seriesAt(const QPointF &pos) const
+{
+    if (!axisRect()->rect().contains(pos.toPoint()))
+        return 0;
+    int best = 0;
+    double bestDistance = selectionTolerance();
+    for (int i = 0; i < m_series.size(); ++i) {
+        const double distance = m_series[i]->selectTest(pos, false);
+        if (distance >= 0 && distance < bestDistance) {
+            bestDistance = distance;
+            best = i + 1;
+        }
+    }
+    return best;
+}
+
+QString ChartView::toolTipAt(const QPointF &pos) const
+{
+    const int series = seriesAt(pos);
+    if (series == 0 || m_grid.rowCount() == 0)
+        return {};
+    const int record = std::clamp(int(std::lround(xAxis->pixelToCoord(pos.x()))), 1, m_grid.rowCount());
+    const auto value = m_grid.cell(record, series);
+    if (!value)
+        return {};
+    return QStringLiteral("%1, record %2: %3")
+        .arg(m_grid.columnLabel(series), m_grid.rowLabel(record), decimalText(*value));
+}
+
+QImage ChartView::chartImage()
+{
+    return toPixmap(width(), height()).toImage();
+}
+
+void ChartView::resizeEvent(QResizeEvent *event)
+{
+    fitLegend();
+    QCustomPlot::resizeEvent(event);
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    QCustomPlot::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton)
+        return;
+    const QString text = toolTipAt(event->position());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), text, this);
+}
+
+} // namespace rcx::plotwell

@@ -1,0 +1,67 @@
+#include "record_ticker.h"
+
+#include "chart_grid.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+#include <numeric>
+
+namespace rcx::plotwell {
+
+namespace {
+
+// 1, 2, 5, 10, 20, 50, ...: the first at least `least`.
+int niceSpacingOfAtLeast(double least)
+{
+    for (int decade = 1;; decade *= 10) {
+        for (int step : {1, 2, 5}) {
+            if (step * decade >= least || step * decade >= 1000000)
+                return step * decade;
+        }
+    }
+}
+
+} // namespace
+
+void RecordTicker::generate(const QCPRange &range, const QLocale &, QChar, int, QVector<double> &ticks,
+                            QVector<double> *subTicks, QVector<QString> *tickLabels)
+{
+    ticks.clear();
+    if (subTicks)
+        subTicks->clear();
+    if (tickLabels)
+        tickLabels->clear();
+    const int rows = m_grid.rowCount();
+    const int first = std::max(1, int(std::ceil(range.lower)));
+    const int last = std::min(rows, int(std::floor(range.upper)));
+    if (first > last || range.size() <= 0)
+        return;
+
+    const double axisPixels =
+        m_axis.axisRect() && m_axis.axisRect()->width() > 0 ? m_axis.axisRect()->width() : 400.0;
+    const double pixelsPerRecord = axisPixels / range.size();
+    const QFontMetricsF metrics(m_axis.tickLabelFont());
+    const double labelPitch = 8 + std::max(metrics.horizontalAdvance(m_grid.rowLabel(first)),
+                                           metrics.horizontalAdvance(m_grid.rowLabel(last)));
+    const int fitting = niceSpacingOfAtLeast(labelPitch / pixelsPerRecord);
+
+    const int tickStep = m_tickSpacing == kAutoSpacing ? fitting : std::max(1, m_tickSpacing);
+    const int labelStep = m_labelSpacing == kAutoSpacing ? fitting : std::max(1, m_labelSpacing);
+    const int labelsKept = std::max(1, int(std::ceil(labelPitch / (labelStep * pixelsPerRecord))));
+    const int labelEvery = labelStep * labelsKept;
+
+    // Records 1 + k * step from the first visible one: both steps on one walk, in order.
+    const int step = std::gcd(tickStep, labelStep);
+    for (int r = 1 + (first - 1 + step - 1) / step * step; r <= last; r += step) {
+        const bool marked = (r - 1) % tickStep == 0;
+        const bool labelled = (r - 1) % labelStep == 0;
+        if (!marked && !labelled)
+            continue;
+        ticks.append(r);
+        if (tickLabels)
+            tickLabels->append(labelled && (r - 1) % labelEvery == 0 ? m_grid.rowLabel(r) : QString());
+    }
+}
+
+} // namespace rcx::plotwell

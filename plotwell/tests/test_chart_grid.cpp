@@ -1,0 +1,264 @@
+#include "chart_grid.h"
+#include "datalog_reader.h"
+#include "graduation.h"
+#include "step_line.h"
+
+#include <QBuffer>
+#include <QTest>
+
+#include <cmath>
+
+using namespace rcx::plotwell;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(QList<QList<int>>)
+
+namespace {
+
+SeriesTable loaded(const QByteArray &bytes)
+{
+    SeriesTable table;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const auto fault = readDatalogRecords(&buffer, table);
+    if (fault)
+        qWarning("%s", qPrintable(describeFault(*fault)));
+    return table;
+}
+
+// The values of a column, with -1 standing for an empty cell.
+QList<int> columnValues(const ChartGrid &grid, int column)
+{
+    QList<int> values;
+    for (int row = 1; row <= grid.rowCount(); ++row)
+        values.append(grid.cell(row, column).value_or(-1));
+    return values;
+}
+
+} // namespace
+
+class TestChartGrid : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initialGrid();
+    void setupAndFill_data();
+    void setupAndFill();
+    void writeAdvancesThroughTheCells();
+    void outOfRangeCellIsNotMadeCurrent();
+    void tabSeparatedText();
+    void stepLineCorners_data();
+    void stepLineCorners();
+    void fullLogNeedsFewCorners();
+    void graduationSpacing_data();
+    void graduationSpacing();
+};
+
+void TestChartGrid::initialGrid()
+{
+    const ChartGrid grid = initialChartGrid();
+    QCOMPARE(grid.columnCount(), 40);
+    QCOMPARE(grid.rowCount(), 120);
+    QCOMPARE(grid.columnLabel(1), QStringLiteral("C1"));
+    QCOMPARE(grid.columnLabel(40), QStringLiteral("C40"));
+    QCOMPARE(grid.rowLabel(1), QStringLiteral("R1"));
+    QCOMPARE(grid.rowLabel(120), QStringLiteral("R120"));
+    for (int column = 1; column <= 40; ++column) {
+        QVERIFY(grid.cell(1, column).has_value());
+        QVERIFY(!grid.cell(2, column).has_value());
+        QVERIFY(!grid.cell(120, column).has_value());
+    }
+    QVERIFY(!grid.legendShown());
+}
+
+void TestChartGrid::setupAndFill_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<QList<int>>>("values");
+
+    QTest::newRow("one record") << QByteArray("0,5,100\r\n") << QStringList{u"Var5"_s} << 1
+                                << QList<QList<int>>{{100}};
+    QTest::newRow("slot order, not order of first appearance")
+        << QByteArray("1,2,7\r\n9,0,30\r\n1,2,8\r\n") << QStringList{u"Tim2"_s, u"Sen1"_s} << 3
+        << QList<QList<int>>{{7, 7, 8}, {0, 30, 30}};
+    QTest::newRow("only the watch") << QByteArray("14,0,3\n14,0,4\n") << QStringList{u"Watch"_s} << 2
+                                    << QList<QList<int>>{{3, 4}};
+    QTest::newRow("a logged -9999 shows as 0")
+        << QByteArray("0,1,-9999\n0,2,5\n0,1,6\n") << QStringList{u"Var1"_s, u"Var2"_s} << 3
+        << QList<QList<int>>{{0, 0, 6}, {0, 5, 5}};
+    QTest::newRow("a series ending on -9999 is left out")
+        << QByteArray("0,1,5\n0,1,-9999\n0,2,3\n") << QStringList{u"Var2"_s} << 3
+        << QList<QList<int>>{{0, 0, 3}};
+    QTest::newRow("every kind of source")
+        << QByteArray("14,0,1\n9,2,2\n1,3,3\n0,31,4\n0,0,5\n")
+        << QStringList{u"Var0"_s, u"Var31"_s, u"Tim3"_s, u"Sen3"_s, u"Watch"_s} << 5
+        << QList<QList<int>>{
+               {0, 0, 0, 0, 5}, {0, 0, 0, 4, 4}, {0, 0, 3, 3, 3}, {0, 2, 2, 2, 2}, {1, 1, 1, 1, 1}};
+    QTest::newRow("empty log") << QByteArray() << QStringList{} << 0 << QList<QList<int>>{};
+}
+
+void TestChartGrid::setupAndFill()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, columns);
+    QFETCH(int, rows);
+    QFETCH(QList<QList<int>>, values);
+    const SeriesTable table = loaded(bytes);
+    // As in the window: the grid starts out as the initial one.
+    ChartGrid grid = initialChartGrid();
+    SetupChart(table, grid);
+    FillChart(table, grid);
+
+    QCOMPARE(grid.columnCount(), int(columns.size()));
+    for (int column = 1; column <= grid.columnCount(); ++column)
+        QCOMPARE(grid.columnLabel(column), columns[column - 1]);
+    QCOMPARE(grid.rowCount(), rows);
+    for (int row = 1; row <= rows; ++row)
+        QCOMPARE(grid.rowLabel(row), QString::number(row));
+    for (int column = 1; column <= grid.columnCount(); ++column)
+        QCOMPARE(columnValues(grid, column), values[column - 1]);
+    QVERIFY(grid.legendShown());
+}
+
+void TestChartGrid::writeAdvancesThroughTheCells()
+{
+    ChartGrid grid;
+    grid.setColumnCount(2);
+    grid.setRowCount(2);
+    grid.setColumn(1);
+    grid.setRow(1);
+    for (std::int16_t value : {11, 21, 12, 22, 13})
+        grid.writeValue(value);
+    // From the last row on to the next column, and from the last cell back to the first.
+    QCOMPARE(columnValues(grid, 1), (QList<int>{13, 21}));
+    QCOMPARE(columnValues(grid, 2), (QList<int>{12, 22}));
+    QCOMPARE(grid.column(), 1);
+    QCOMPARE(grid.row(), 2);
+}
+
+void TestChartGrid::outOfRangeCellIsNotMadeCurrent()
+{
+    ChartGrid grid = initialChartGrid();
+    grid.setColumnCount(3);
+    grid.setColumn(3);
+    grid.setColumn(4);
+    grid.setColumn(0);
+    QCOMPARE(grid.column(), 3);
+    grid.setRowCount(0);
+    grid.setRow(1);
+    grid.writeValue(5); // nowhere to write: no effect, no crash
+    QCOMPARE(grid.rowCount(), 0);
+}
+
+void TestChartGrid::tabSeparatedText()
+{
+    const SeriesTable table = loaded("1,2,7\r\n9,0,30\r\n1,2,-8\r\n");
+    ChartGrid grid = initialChartGrid();
+    SetupChart(table, grid);
+    FillChart(table, grid);
+    QCOMPARE(gridAsTabSeparatedText(grid),
+             QStringLiteral("Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t-8\t30\n"));
+
+    const QStringList initial = gridAsTabSeparatedText(initialChartGrid()).split(u'\n');
+    QCOMPARE(initial.size(), 122); // heading, 120 rows, and the empty rest after the last line break
+    QVERIFY(initial[0].startsWith(QStringLiteral("Record\tC1\tC2\t")));
+    QCOMPARE(initial[2], QStringLiteral("R2") + QString(40, u'\t'));
+}
+
+void TestChartGrid::stepLineCorners_data()
+{
+    QTest::addColumn<QList<int>>("cells"); // -1: empty
+    QTest::addColumn<QList<double>>("keys");
+    QTest::addColumn<QList<double>>("values"); // NaN: a gap
+
+    const double gap = std::nan("");
+    QTest::newRow("one record") << QList<int>{100} << QList<double>{0.5, 1.5} << QList<double>{100, 100};
+    QTest::newRow("a run then a change")
+        << QList<int>{7, 7, 8} << QList<double>{0.5, 2.5, 2.5, 3.5} << QList<double>{7, 7, 8, 8};
+    QTest::newRow("flat all along") << QList<int>{3, 3, 3, 3} << QList<double>{0.5, 4.5}
+                                    << QList<double>{3, 3};
+    QTest::newRow("value then empty rows")
+        << QList<int>{5, -1, -1} << QList<double>{0.5, 1.5} << QList<double>{5, 5};
+    QTest::newRow("a gap between two runs")
+        << QList<int>{5, -1, 6} << QList<double>{0.5, 1.5, 2.5, 2.5, 3.5} << QList<double>{5, 5, gap, 6, 6};
+    QTest::newRow("no values") << QList<int>{-1, -1} << QList<double>{} << QList<double>{};
+}
+
+void TestChartGrid::stepLineCorners()
+{
+    QFETCH(QList<int>, cells);
+    QFETCH(QList<double>, keys);
+    QFETCH(QList<double>, values);
+    ChartGrid grid;
+    grid.setColumnCount(1);
+    grid.setRowCount(int(cells.size()));
+    for (int row = 1; row <= grid.rowCount(); ++row) {
+        grid.setRow(row);
+        if (cells[row - 1] >= 0)
+            grid.writeValue(std::int16_t(cells[row - 1]));
+    }
+    const StepLine line = stepLine(grid, 1);
+    QCOMPARE(line.keys, keys);
+    QCOMPARE(line.values.size(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        if (std::isnan(values[i]))
+            QVERIFY(std::isnan(line.values[i]));
+        else
+            QCOMPARE(line.values[i], values[i]);
+    }
+}
+
+void TestChartGrid::fullLogNeedsFewCorners()
+{
+    QByteArray log;
+    for (int record = 0; record < kMaxRecords; ++record)
+        log += "0," + QByteArray::number(record % 32) + ',' + QByteArray::number(record) + '\n';
+    const SeriesTable table = loaded(log);
+    ChartGrid grid = initialChartGrid();
+    SetupChart(table, grid);
+    FillChart(table, grid);
+    qsizetype corners = 0;
+    for (int column = 1; column <= grid.columnCount(); ++column)
+        corners += stepLine(grid, column).keys.size();
+    QCOMPARE(grid.columnCount(), 32);
+    // Two corners per run of equal values: every record starts a run, and each
+    // variable but Var0 begins with a run of zeros before its first record.
+    QCOMPARE(corners, qsizetype(2 * (kMaxRecords + 31)));
+}
+
+void TestChartGrid::graduationSpacing_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("spacing"); // -1: changes nothing
+
+    QTest::newRow("whole number") << "5" << 5;
+    QTest::newRow("blanks around") << " 7 " << 7;
+    QTest::newRow("half rounds down to even") << "2.5" << 2;
+    QTest::newRow("half rounds up to even") << "3.5" << 4;
+    QTest::newRow("exponent") << "1e1" << 10;
+    QTest::newRow("largest") << "32767" << 32767;
+    QTest::newRow("rounds to 0") << "0.4" << 0;
+    QTest::newRow("zero") << "0" << -1;
+    QTest::newRow("negative") << "-3" << -1;
+    QTest::newRow("cancelled") << "" << -1;
+    QTest::newRow("not a number") << "abc" << -1;
+    QTest::newRow("number then letters") << "5abc" << -1;
+    QTest::newRow("decimal comma") << "1,5" << -1;
+    QTest::newRow("beyond 32767") << "40000" << -1;
+    QTest::newRow("rounds beyond 32767") << "32767.5" << -1;
+    QTest::newRow("infinity") << "inf" << -1;
+    QTest::newRow("not a number value") << "nan" << -1;
+}
+
+void TestChartGrid::graduationSpacing()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, spacing);
+    QCOMPARE(rcx::plotwell::graduationSpacing(answer).value_or(-1), spacing);
+}
+
+QTEST_GUILESS_MAIN(TestChartGrid)
+#include "test_chart_grid.moc"

@@ -1,0 +1,438 @@
+#include "datalog_reader.h"
+#include "window_test.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace rcx::plotwell;
+using rcx::testing::WorkingDirectory;
+
+// A slot's value at a record, as a test expects it.
+struct Cell {
+    int slot;
+    int record;
+    int value;
+};
+Q_DECLARE_METATYPE(QList<Cell>)
+
+namespace {
+
+QByteArray records(int count)
+{
+    QByteArray log;
+    for (int i = 1; i <= count; ++i)
+        log += "0,1," + QByteArray::number(i % 1000) + "\r\n";
+    return log;
+}
+
+std::optional<DatalogFault> readBytes(const QByteArray &bytes, SeriesTable &table)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readDatalogRecords(&buffer, table);
+}
+
+// A device that never ends: the same bytes over and over, counting what was read.
+class EndlessDevice : public QIODevice
+{
+public:
+    explicit EndlessDevice(QByteArray pattern) : m_pattern(std::move(pattern)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 delivered = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        for (qint64 i = 0; i < maxSize; ++i)
+            data[i] = m_pattern[(delivered + i) % m_pattern.size()];
+        delivered += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_pattern;
+};
+
+// A device whose bytes run out in a read error, as a failing disk does.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_bytes.isEmpty()) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size());
+        memcpy(data, m_bytes.constData(), size_t(n));
+        m_bytes.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace
+
+class TestDatalogReader : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void seriesNames_data();
+    void seriesNames();
+    void readsRecords_data();
+    void readsRecords();
+    void faultKeepsRecordsBefore_data();
+    void faultKeepsRecordsBefore();
+    void describesFault_data();
+    void describesFault();
+    void readErrorKeepsRecordsBefore();
+    void endlessInputIsNotReadWhole_data();
+    void endlessInputIsNotReadWhole();
+    void lookupFindsOnlyExactName_data();
+    void lookupFindsOnlyExactName();
+    void missingFileSetsLoadFailed();
+    void loadsFromWorkingDirectory();
+    void unreadableFileIsReported();
+};
+
+void TestDatalogReader::seriesNames_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first variable") << 0 << "Var0";
+    QTest::newRow("last variable") << 31 << "Var31";
+    QTest::newRow("first timer") << 32 << "Tim0";
+    QTest::newRow("last timer") << 35 << "Tim3";
+    QTest::newRow("sensor 0 is Sen1") << 36 << "Sen1";
+    QTest::newRow("sensor 2 is Sen3") << 38 << "Sen3";
+    QTest::newRow("watch has no number") << 39 << "Watch";
+}
+
+void TestDatalogReader::seriesNames()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, name);
+    SeriesTable table;
+    QCOMPARE(table.name(slot), name);
+}
+
+void TestDatalogReader::readsRecords_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("recordCount");
+    QTest::addColumn<QList<Cell>>("cells");
+
+    QTest::newRow("empty file") << QByteArray() << 0 << QList<Cell>{};
+    QTest::newRow("one variable record")
+        << QByteArray("0,5,100\r\n") << 1 << QList<Cell>{{5, 1, 100}, {4, 1, kNoValue}, {6, 1, kNoValue}};
+    QTest::newRow("values carried forward")
+        << QByteArray("1,2,7\r\n9,0,30\r\n1,2,8\r\n") << 3
+        << QList<Cell>{{34, 1, 7}, {36, 1, kNoValue}, {34, 2, 7}, {36, 2, 30}, {34, 3, 8}, {36, 3, 30}};
+    QTest::newRow("unknown type first goes to Var0")
+        << QByteArray("5,3,11\n") << 1 << QList<Cell>{{0, 1, 11}};
+    QTest::newRow("unknown type reuses the previous slot")
+        << QByteArray("9,1,4\n5,0,9\n") << 2 << QList<Cell>{{37, 1, 4}, {37, 2, 9}, {0, 2, kNoValue}};
+    QTest::newRow("slot beyond the table counts and changes nothing")
+        << QByteArray("0,5,1\n0,45,3\n") << 2 << QList<Cell>{{5, 2, 1}};
+    QTest::newRow("unknown type after a slot beyond the table changes nothing")
+        << QByteArray("0,45,3\n7,0,4\n") << 2 << QList<Cell>{{0, 2, kNoValue}};
+    QTest::newRow("negative slot changes nothing") << QByteArray("0,-1,3\n") << 1 << QList<Cell>{};
+    QTest::newRow("timer 4 lands on the first sensor")
+        << QByteArray("1,4,12") << 1 << QList<Cell>{{36, 1, 12}};
+    QTest::newRow("sensor 3 lands on the watch") << QByteArray("9,3,5") << 1 << QList<Cell>{{39, 1, 5}};
+    QTest::newRow("watch") << QByteArray("14,0,1234") << 1 << QList<Cell>{{39, 1, 1234}};
+    QTest::newRow("watch number at the edge of 16 bits names no slot")
+        << QByteArray("14,32728,1") << 1 << QList<Cell>{};
+    QTest::newRow("16-bit limits") << QByteArray("0,0,-32768\n0,1,32767") << 2
+                                   << QList<Cell>{{0, 2, -32768}, {1, 2, 32767}};
+    QTest::newRow("logged -9999 is stored as it is")
+        << QByteArray("0,1,-9999") << 1 << QList<Cell>{{1, 1, kNoValue}};
+    QTest::newRow("one field per line") << QByteArray("0\n5\n100\n") << 1 << QList<Cell>{{5, 1, 100}};
+    QTest::newRow("two records on one line")
+        << QByteArray("0,1,2,0,2,3") << 2 << QList<Cell>{{1, 2, 2}, {2, 2, 3}};
+    QTest::newRow("blanks and tabs around fields")
+        << QByteArray("  0 ,\t5 , 100 \r\n") << 1 << QList<Cell>{{5, 1, 100}};
+    QTest::newRow("blank lines between records")
+        << QByteArray("\r\n0,1,1\r\n\r\n  \r\n0,2,2\r\n\r\n") << 2 << QList<Cell>{{1, 2, 1}, {2, 2, 2}};
+    QTest::newRow("comma at the end of a line")
+        << QByteArray("0,1,1,\n0,2,2,\n") << 2 << QList<Cell>{{2, 2, 2}};
+    QTest::newRow("comma at the start of a line") << QByteArray(",0,1,1\n") << 1 << QList<Cell>{{1, 1, 1}};
+    QTest::newRow("lone CR line breaks") << QByteArray("0,1,1\r0,2,2\r") << 2 << QList<Cell>{{2, 2, 2}};
+    QTest::newRow("no final line break") << QByteArray("0,1,1") << 1 << QList<Cell>{{1, 1, 1}};
+    QTest::newRow("plus signs and leading zeros") << QByteArray("+0,+01,007") << 1 << QList<Cell>{{1, 1, 7}};
+    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                         "0,1,5")
+                                           << 1 << QList<Cell>{{1, 1, 5}};
+    QTest::newRow("exactly 2000 records")
+        << records(2000) << 2000 << QList<Cell>{{1, 2000, 0}, {1, 1999, 999}};
+}
+
+void TestDatalogReader::readsRecords()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, recordCount);
+    QFETCH(QList<Cell>, cells);
+    SeriesTable table;
+    const auto fault = readBytes(bytes, table);
+    QVERIFY2(!fault, fault ? qPrintable(describeFault(*fault)) : "");
+    QCOMPARE(table.recordCount(), recordCount);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        QCOMPARE(table.value(slot, 0), kNoValue);
+    for (const Cell &cell : cells) {
+        QVERIFY2(table.value(cell.slot, cell.record) == cell.value,
+                 qPrintable(QStringLiteral("slot %1, record %2: %3 instead of %4")
+                                .arg(cell.slot)
+                                .arg(cell.record)
+                                .arg(table.value(cell.slot, cell.record))
+                                .arg(cell.value)));
+    }
+    // Every record changes one slot at most: all others are carried forward.
+    for (int record = 1; record <= table.recordCount(); ++record) {
+        int changed = 0;
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            changed += table.value(slot, record) != table.value(slot, record - 1);
+        QVERIFY(changed <= 1);
+    }
+}
+
+void TestDatalogReader::faultKeepsRecordsBefore_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<DatalogFaultKind>("kind");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<RecordField>("field");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("recordsKept");
+
+    using K = DatalogFaultKind;
+    using F = RecordField;
+    QTest::newRow("letters in a value")
+        << QByteArray("0,1,5\n0,2,x7\n") << K::NotANumber << 2 << F::Value << 2 << "x7" << 1;
+    QTest::newRow("decimal point") << QByteArray("0,1,2.5") << K::NotANumber << 1 << F::Value << 1 << "2.5"
+                                   << 0;
+    QTest::newRow("blank inside a field")
+        << QByteArray("0,1 2,5") << K::NotANumber << 1 << F::SourceNumber << 1 << "1 2" << 0;
+    QTest::newRow("sign without digits")
+        << QByteArray("0,1,5\n-,1,5") << K::NotANumber << 2 << F::SourceType << 2 << "-" << 1;
+    QTest::newRow("NUL byte") << QByteArray("0,1,\0\n", 6) << K::NotANumber << 1 << F::Value << 1
+                              << QString(QChar(0)) << 0;
+    QTest::newRow("empty field between commas")
+        << QByteArray("0,1,5\n0,,7\n") << K::NotANumber << 2 << F::SourceNumber << 2 << "" << 1;
+    QTest::newRow("value above 16 bits")
+        << QByteArray("0,1,5\r\n0,1,32768\r\n") << K::OutOfRange << 2 << F::Value << 2 << "32768" << 1;
+    QTest::newRow("value below 16 bits")
+        << QByteArray("0,1,-32769") << K::OutOfRange << 1 << F::Value << 1 << "-32769" << 0;
+    QTest::newRow("source type above 16 bits")
+        << QByteArray("99999,1,5") << K::OutOfRange << 1 << F::SourceType << 1 << "99999" << 0;
+    QTest::newRow("far too many digits") << QByteArray("0,1," + QByteArray(100, '9')) << K::OutOfRange << 1
+                                         << F::Value << 1 << QString(24, u'9') + QStringLiteral("...") << 0;
+    QTest::newRow("far too many letters")
+        << QByteArray("0,1,5\n0,1," + QByteArray(1000, 'a')) << K::NotANumber << 2 << F::Value << 2
+        << QString(24, u'a') + QStringLiteral("...") << 1;
+    QTest::newRow("ends after a source type")
+        << QByteArray("0,1,5\r\n0\r\n") << K::EndsInsideRecord << 2 << F::SourceType << 2 << "" << 1;
+    QTest::newRow("ends after a source number")
+        << QByteArray("0,1,5\n0,2") << K::EndsInsideRecord << 2 << F::SourceNumber << 2 << "" << 1;
+    QTest::newRow("timer number overflows its slot")
+        << QByteArray("0,1,5\n1,32767,4") << K::SlotOverflow << 2 << F::SourceNumber << 2 << "32767" << 1;
+    QTest::newRow("watch number overflows its slot")
+        << QByteArray("14,32729,1") << K::SlotOverflow << 1 << F::SourceNumber << 1 << "32729" << 0;
+    QTest::newRow("2001 records") << records(2001) << K::TooManyRecords << 2001 << F::SourceType << 2001 << ""
+                                  << 2000;
+    QTest::newRow("a stray field after 2000 records")
+        << records(2000) + "x" << K::TooManyRecords << 2001 << F::SourceType << 2001 << "" << 2000;
+}
+
+void TestDatalogReader::faultKeepsRecordsBefore()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(DatalogFaultKind, kind);
+    QFETCH(int, line);
+    QFETCH(RecordField, field);
+    QFETCH(int, record);
+    QFETCH(QString, text);
+    QFETCH(int, recordsKept);
+    SeriesTable table;
+    const auto fault = readBytes(bytes, table);
+    QVERIFY(fault);
+    QCOMPARE(fault->kind, kind);
+    QCOMPARE(fault->line, line);
+    QCOMPARE(fault->field, field);
+    QCOMPARE(fault->record, record);
+    QCOMPARE(fault->text, text);
+    QCOMPARE(fault->recordsKept, recordsKept);
+    QCOMPARE(table.recordCount(), recordsKept);
+    if (recordsKept > 0)
+        QCOMPARE(table.value(1, 1), std::int16_t(bytes.startsWith("0,1,5") ? 5 : 1));
+}
+
+void TestDatalogReader::describesFault_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number")
+        << QByteArray("0,1,5\n0,1,5\n0,2,x7\n")
+        << "datalog.dat, line 3: the value of record 3 is \"x7\", which is not a whole "
+           "number.\nThe chart shows the 2 records read before it.";
+    QTest::newRow("empty field") << QByteArray("0,,7\n")
+                                 << "datalog.dat, line 1: the source number of record 1 is empty.\n"
+                                    "The chart shows no records.";
+    QTest::newRow("out of range")
+        << QByteArray("0,1,5\n0,1,40000")
+        << "datalog.dat, line 2: the value of record 2 is 40000, which lies outside "
+           "-32768 to 32767.\nThe chart shows the 1 record read before it.";
+    QTest::newRow("slot overflow")
+        << QByteArray("9,32767,1")
+        << "datalog.dat, line 1: the source number 32767 of record 1 names no source of "
+           "type 9.\nThe chart shows no records.";
+    QTest::newRow("ends inside a record") << QByteArray("0,1,5\n0,1,6\n9,0")
+                                          << "datalog.dat ends inside record 3, on line 3, after its source "
+                                             "number.\nThe chart shows the 2 records read before it.";
+    QTest::newRow("too many records")
+        << records(2001)
+        << "datalog.dat holds more than 2000 records; record 2001 starts on line "
+           "2001.\nThe chart shows the first 2000 records.";
+}
+
+void TestDatalogReader::describesFault()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    SeriesTable table;
+    const auto fault = readBytes(bytes, table);
+    QVERIFY(fault);
+    QCOMPARE(describeFault(*fault), message);
+}
+
+void TestDatalogReader::readErrorKeepsRecordsBefore()
+{
+    FailingDevice device("0,1,5\n0,2,6\n0,3");
+    SeriesTable table;
+    const auto fault = readDatalogRecords(&device, table);
+    QVERIFY(fault);
+    QCOMPARE(fault->kind, DatalogFaultKind::ReadError);
+    QCOMPARE(fault->recordsKept, 2);
+    QCOMPARE(table.recordCount(), 2);
+    QCOMPARE(describeFault(*fault), QStringLiteral("datalog.dat could not be read: Input/output error.\n"
+                                                   "The chart shows the 2 records read before it."));
+}
+
+void TestDatalogReader::endlessInputIsNotReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<DatalogFaultKind>("kind");
+    QTest::newRow("endless records") << QByteArray("9,0,45\r\n") << DatalogFaultKind::TooManyRecords;
+    QTest::newRow("one endless field") << QByteArray("7") << DatalogFaultKind::OutOfRange;
+}
+
+void TestDatalogReader::endlessInputIsNotReadWhole()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(DatalogFaultKind, kind);
+    EndlessDevice device(pattern);
+    SeriesTable table;
+    const auto fault = readDatalogRecords(&device, table);
+    QVERIFY(fault);
+    QCOMPARE(fault->kind, kind);
+    // It stops at the fault, a chunk or two in, not at the end of the input.
+    QVERIFY2(device.delivered <= 256 * 1024, qPrintable(QString::number(device.delivered)));
+}
+
+void TestDatalogReader::lookupFindsOnlyExactName_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("regular file") << "file"
+                                  << "datalog.dat" << true;
+    QTest::newRow("upper case name") << "file"
+                                     << "DATALOG.DAT" << false;
+    QTest::newRow("capitalised name") << "file"
+                                      << "Datalog.dat" << false;
+    QTest::newRow("longer name") << "file"
+                                 << "datalog.dat.bak" << false;
+    QTest::newRow("hidden file") << "file"
+                                 << ".datalog.dat" << false;
+    QTest::newRow("folder of that name") << "folder"
+                                         << "datalog.dat" << false;
+    QTest::newRow("pipe of that name") << "pipe"
+                                       << "datalog.dat" << false;
+}
+
+void TestDatalogReader::lookupFindsOnlyExactName()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, present);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (kind == u"file") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("0,1,5\r\n");
+    } else if (kind == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    } else {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    QCOMPARE(datalogPresent(QDir(dir.path())), present);
+}
+
+void TestDatalogReader::missingFileSetsLoadFailed()
+{
+    WorkingDirectory dir;
+    dir.write(QStringLiteral("DATALOG.DAT"), "0,1,5\r\n");
+    SeriesTable table;
+    const DatalogLoad load = ReadDatalog(table);
+    QCOMPARE(load.outcome, LoadOutcome::Missing);
+    QVERIFY(!load.fault);
+    QVERIFY(table.loadFailed());
+    QCOMPARE(table.recordCount(), 0);
+    QCOMPARE(table.value(1, 0), kNoValue);
+}
+
+void TestDatalogReader::loadsFromWorkingDirectory()
+{
+    WorkingDirectory dir;
+    dir.write(QStringLiteral("datalog.dat"), "1,2,7\r\n9,0,30\r\n1,2,8\r\n0,1,x\r\n");
+    SeriesTable table;
+    const DatalogLoad load = ReadDatalog(table);
+    QCOMPARE(load.outcome, LoadOutcome::Loaded);
+    QVERIFY(load.fault);
+    QCOMPARE(load.fault->line, 4);
+    QVERIFY(!table.loadFailed());
+    QCOMPARE(table.recordCount(), 3);
+    QCOMPARE(table.value(34, 3), std::int16_t(8));
+}
+
+void TestDatalogReader::unreadableFileIsReported()
+{
+    if (geteuid() == 0)
+        QSKIP("root reads every file");
+    WorkingDirectory dir;
+    dir.write(QStringLiteral("datalog.dat"), "0,1,5\r\n");
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("datalog.dat")), {}));
+    SeriesTable table;
+    const DatalogLoad load = ReadDatalog(table);
+    QCOMPARE(load.outcome, LoadOutcome::Loaded);
+    QVERIFY(load.fault);
+    QCOMPARE(load.fault->kind, DatalogFaultKind::ReadError);
+    QVERIFY(describeFault(*load.fault).startsWith(QStringLiteral("datalog.dat could not be read: ")));
+}
+
+QTEST_GUILESS_MAIN(TestDatalogReader)
+#include "test_datalog_reader.moc"
