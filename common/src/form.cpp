@@ -61,6 +61,7 @@ QPushButton *Form::addButton(const QString &caption, TwipsRect place)
     // Enter on a focused button presses that button, as on the classic desktop.
     button->setAutoDefault(true);
     button->installEventFilter(this);
+    fitFontToButton(button);
     return button;
 }
 

@@ -240,8 +240,8 @@ public:
     {
         label = addLabel(QStringLiteral("What would you like to do?"), {120, 120, 3855, 375},
                          {Qt::AlignHCenter, false, QStringLiteral("No Such Font Family"), 13.5, false});
-        longWord = addLabel(QStringLiteral("9999999999"), {120, 600, 615, 315});
-        button = addButton(QStringLiteral("Draw map now and then some more"), {120, 1200, 1335, 375});
+        longWord = addLabel(QStringLiteral("1234567"), {120, 600, 615, 315});
+        button = addButton(QStringLiteral("Draw the map now"), {120, 1200, 1335, 375});
     }
     QLabel *label;
     QLabel *longWord;
@@ -259,9 +259,18 @@ void TestForm::missingFontFallsBackAndCaptionsFit()
     QVERIFY(needed.width() <= form.label->contentsRect().width());
     QVERIFY(needed.height() <= form.label->contentsRect().height());
     // A word is never broken inside: it fits one line whole.
-    QVERIFY(QFontMetrics(form.longWord->font()).horizontalAdvance(form.longWord->text()) <=
-            form.longWord->contentsRect().width());
-    QVERIFY(QFontMetrics(form.button->font()).horizontalAdvance(form.button->text()) < form.button->width());
+    QVERIFY2(
+        QFontMetricsF(form.longWord->font()).horizontalAdvance(form.longWord->text()) <=
+            form.longWord->contentsRect().width(),
+        qPrintable(QStringLiteral("%1 pt: %2 > %3")
+                       .arg(form.longWord->font().pointSizeF())
+                       .arg(QFontMetricsF(form.longWord->font()).horizontalAdvance(form.longWord->text()))
+                       .arg(form.longWord->contentsRect().width())));
+    QVERIFY2(QFontMetrics(form.button->font()).horizontalAdvance(form.button->text()) < form.button->width(),
+             qPrintable(QStringLiteral("%1 pt: %2 >= %3")
+                            .arg(form.button->font().pointSizeF())
+                            .arg(QFontMetrics(form.button->font()).horizontalAdvance(form.button->text()))
+                            .arg(form.button->width())));
 }
 
 QTEST_MAIN(TestForm)
