@@ -16,12 +16,22 @@ namespace {
 
 const QString kFontFamily = QStringLiteral("MS Sans Serif");
 
-// Hues a golden angle apart, alternately lighter and darker, so that
-// neighbouring series differ even among forty.
+// Ten colours that are easy to tell apart, then the same hues darker and
+// lighter for the rest of forty.
 QColor seriesColor(int index)
 {
-    const double hue = std::fmod(index * 0.381966, 1.0);
-    return QColor::fromHsvF(float(hue), 0.9f, index % 2 ? 0.6f : 0.85f);
+    static const QColor kPalette[] = {
+        QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44), QColor(255, 127, 14),
+        QColor(148, 103, 189), QColor(23, 190, 207), QColor(140, 86, 75), QColor(227, 119, 194),
+        QColor(127, 127, 127), QColor(188, 189, 34),
+    };
+    const QColor base = kPalette[index % 10];
+    switch (index / 10 % 4) {
+    case 1: return base.darker(150);
+    case 2: return base.lighter(130);
+    case 3: return base.darker(220);
+    default: return base;
+    }
 }
 
 // Records closer together than this cannot be told apart when zooming in.
@@ -54,9 +64,16 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
     plotLayout()->setRowStretchFactor(2, 0.001);
     plotLayout()->setAutoMargins(QCP::msNone);
     m_plotRow->addElement(0, 0, plot);
+    // The legend keeps its own height, centred beside the plot, with room above and below.
     axisRect()->insetLayout()->take(legend);
-    m_plotRow->addElement(0, 1, legend);
+    auto *legendColumn = new QCPLayoutGrid;
+    m_plotRow->addElement(0, 1, legendColumn);
     m_plotRow->setColumnStretchFactor(1, 0.001);
+    legendColumn->addElement(0, 0, new QCPLayoutElement(this));
+    legendColumn->addElement(1, 0, legend);
+    legendColumn->addElement(2, 0, new QCPLayoutElement(this));
+    legendColumn->setRowStretchFactor(1, 0.001);
+    legendColumn->setRowSpacing(0);
     legend->setFont(labelFont(kFontFamily, 8.25, false));
     legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
     legend->setBorderPen(QPen(Qt::lightGray));
@@ -250,7 +267,7 @@ void ChartView::fitLegend()
 void ChartView::setBottomReserve(int pixels)
 {
     m_bottomReserve = pixels;
-    plotLayout()->setMargins(QMargins(0, 0, 0, pixels));
+    plotLayout()->setMargins(QMargins(0, 0, 4, pixels));
     fitLegend();
     replot();
 }
