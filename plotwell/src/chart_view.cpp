@@ -78,6 +78,10 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
     legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
     legend->setBorderPen(QPen(Qt::lightGray));
     legend->setMargins(QMargins(5, 3, 5, 3));
+    legend->setIconSize(16, 8);
+    legend->setRowSpacing(0);
+    legend->setColumnSpacing(6);
+    setAutoAddPlottableToLegend(false);
 
     const QFont axisTitleFont = labelFont(kFontFamily, 8, false);
     const QFont tickFont = labelFont(kFontFamily, 8, false);
@@ -94,6 +98,7 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
     yAxis2->setTickLabels(true);
     yAxis2->setVisible(false);
 
+    connect(this, &QCustomPlot::beforeReplot, this, &ChartView::chooseLabelOrientation);
     connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
             &ChartView::keepRecordRangeInside);
     connect(this, &QCustomPlot::axisDoubleClick, this,
@@ -145,6 +150,9 @@ void ChartView::showGrid()
         graph->setLineStyle(QCPGraph::lsLine);
         const StepLine line = stepLine(m_grid, column);
         graph->setData(line.keys, line.values, true);
+        // A hidden legend would still take its room beside the plot: it gets no entries at all.
+        if (m_grid.legendShown())
+            graph->addToLegend();
         m_series.append(graph);
     }
     legend->setVisible(m_grid.legendShown());
@@ -218,6 +226,21 @@ void ChartView::keepRecordRangeInside(const QCPRange &range)
         kept -= kept.upper - full.upper;
     if (kept.lower != range.lower || kept.upper != range.upper)
         xAxis->setRange(kept);
+}
+
+// A set spacing puts a label on every n-th record: where lying labels would
+// overlap at that spacing, they are turned upright.
+void ChartView::chooseLabelOrientation()
+{
+    bool upright = false;
+    const QCPRange range = xAxis->range();
+    if (m_ticker->labelSpacing() != kAutoSpacing && m_grid.rowCount() > 0 && range.size() > 0) {
+        const double pixelsPerRecord = axisRect()->width() / range.size();
+        const double room = std::max(1, m_ticker->labelSpacing()) * pixelsPerRecord;
+        upright = m_ticker->labelPitch(false, range) > room;
+    }
+    m_ticker->setUprightLabels(upright);
+    xAxis->setTickLabelRotation(upright ? -90 : 0);
 }
 
 void ChartView::rescaleValueAxes()

@@ -70,6 +70,7 @@ private:
     void keepRecordRangeInside(const QCPRange &range);
     void rescaleValueAxes();
     void fitLegend();
+    void chooseLabelOrientation();
     void reportSeries(QCPAbstractPlottable *plottable, QMouseEvent *event);
 
     ChartGrid m_grid = initialChartGrid();

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -24,6 +25,20 @@ int niceSpacingOfAtLeast(double least)
 
 } // namespace
 
+double RecordTicker::labelPitch(bool upright, const QCPRange &range) const
+{
+    const QFontMetricsF metrics(m_axis.tickLabelFont());
+    if (upright) // row labels are digits: nothing below the base line
+        return metrics.ascent() + 1;
+    const int rows = m_grid.rowCount();
+    const int first = std::clamp(int(std::ceil(range.lower)), 1, std::max(rows, 1));
+    const int last = std::clamp(int(std::floor(range.upper)), 1, std::max(rows, 1));
+    if (rows == 0)
+        return 0;
+    return 8 + std::max(metrics.horizontalAdvance(m_grid.rowLabel(first)),
+                        metrics.horizontalAdvance(m_grid.rowLabel(last)));
+}
+
 void RecordTicker::generate(const QCPRange &range, const QLocale &, QChar, int, QVector<double> &ticks,
                             QVector<double> *subTicks, QVector<QString> *tickLabels)
 {
@@ -41,9 +56,7 @@ void RecordTicker::generate(const QCPRange &range, const QLocale &, QChar, int, 
     const double axisPixels =
         m_axis.axisRect() && m_axis.axisRect()->width() > 0 ? m_axis.axisRect()->width() : 400.0;
     const double pixelsPerRecord = axisPixels / range.size();
-    const QFontMetricsF metrics(m_axis.tickLabelFont());
-    const double labelPitch = 8 + std::max(metrics.horizontalAdvance(m_grid.rowLabel(first)),
-                                           metrics.horizontalAdvance(m_grid.rowLabel(last)));
+    const double labelPitch = this->labelPitch(m_uprightLabels, range);
     const int fitting = niceSpacingOfAtLeast(labelPitch / pixelsPerRecord);
 
     const int tickStep = m_tickSpacing == kAutoSpacing ? fitting : std::max(1, m_tickSpacing);

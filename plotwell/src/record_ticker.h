@@ -10,8 +10,9 @@ class ChartGrid;
 // the grid's row label. With a spacing n, records 1, 1 + n, 1 + 2n, ... get a
 // mark and a label; a spacing of 0 counts as 1. Without one (kAutoSpacing) the
 // spacing is the smallest of 1, 2, 5, 10, 20, 50, ... whose labels do not
-// overlap. Where a set spacing would make labels overlap, only every m-th of
-// them is written (m as small as fits); the marks stay on every n-th record.
+// overlap. Where a set spacing would make labels overlap even upright, only
+// every m-th of them is written (m as small as fits); the marks stay on every
+// n-th record.
 class RecordTicker : public QCPAxisTicker
 {
 public:
@@ -23,6 +24,10 @@ public:
     int tickSpacing() const { return m_tickSpacing; }
     void setLabelSpacing(int spacing) { m_labelSpacing = spacing; }
     void setTickSpacing(int spacing) { m_tickSpacing = spacing; }
+    // Labels turned upright take only a line's height of room along the axis.
+    void setUprightLabels(bool upright) { m_uprightLabels = upright; }
+    // The room along the axis that one label needs, lying or upright.
+    double labelPitch(bool upright, const QCPRange &range) const;
 
     void generate(const QCPRange &range, const QLocale &locale, QChar formatChar, int precision,
                   QVector<double> &ticks, QVector<double> *subTicks, QVector<QString> *tickLabels) override;
@@ -32,6 +37,7 @@ private:
     const QCPAxis &m_axis;
     int m_labelSpacing = kAutoSpacing;
     int m_tickSpacing = kAutoSpacing;
+    bool m_uprightLabels = false;
 };
 
 } // namespace rcx::plotwell

@@ -242,9 +242,11 @@ void TestMainForm::graduationMarksEveryNthRecord_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("step");           // between marks
     QTest::addColumn<bool>("everyLabelled"); // each mark has its label
-    QTest::newRow("5 in a wide window") << 5 << 1400 << 5 << true;
-    QTest::newRow("5 in the first window, labels thinned") << 5 << 421 << 5 << false;
-    QTest::newRow("spacing 0 counts as 1") << 0 << 1400 << 1 << false;
+    QTest::addColumn<bool>("upright");
+    QTest::newRow("5 in a wide window") << 5 << 1400 << 5 << true << false;
+    QTest::newRow("5 in the first window, labels upright") << 5 << 421 << 5 << true << true;
+    QTest::newRow("1 in the first window, labels thinned") << 1 << 421 << 1 << false << true;
+    QTest::newRow("spacing 0 counts as 1") << 0 << 1400 << 1 << true << true;
 }
 
 void TestMainForm::graduationMarksEveryNthRecord()
@@ -253,6 +255,7 @@ void TestMainForm::graduationMarksEveryNthRecord()
     QFETCH(int, width);
     QFETCH(int, step);
     QFETCH(bool, everyLabelled);
+    QFETCH(bool, upright);
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
@@ -277,8 +280,9 @@ void TestMainForm::graduationMarksEveryNthRecord()
     }
     QCOMPARE(written.first(), u"1"_s);
     QCOMPARE(written.size() == ticks.size(), everyLabelled);
+    QCOMPARE(chart.xAxis->tickLabelRotation(), upright ? -90.0 : 0.0);
     // Thinned labels still fall on marked records, evenly.
-    QVERIFY(written.size() >= 3);
+    QVERIFY(written.size() >= 2);
     const int labelStep = written[1].toInt() - written[0].toInt();
     QCOMPARE(labelStep % step, 0);
     for (int i = 1; i < written.size(); ++i)

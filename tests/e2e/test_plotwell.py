@@ -1,0 +1,124 @@
+"""plotwell, the datalog chart, driven as the host application drives it."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from harness import HostTestCase, Window, wait_until
+
+CAPTION = "Plotwell"
+CLIENT_SIZE = (421, 341)
+RESULT = b"PLOTWELL.exe ended normally\r\n"
+QUIT_BUTTON = (44, 324)  # client-area centre of Command1, in pixels
+# A point on the record axis' labels, under the middle of the plot, for the log below.
+RECORD_AXIS = (185, 255)
+
+EXAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "plotwell", "examples", "datalog.dat")
+
+
+def example_log():
+    with open(EXAMPLE, "rb") as f:
+        return f.read()
+
+
+def full_log():
+    """2000 records cycling through all 40 sources."""
+    lines = []
+    for record in range(2000):
+        slot = record % 40
+        if slot < 32:
+            source = f"0,{slot}"
+        elif slot < 36:
+            source = f"1,{slot - 32}"
+        elif slot < 39:
+            source = f"9,{slot - 36}"
+        else:
+            source = "14,0"
+        lines.append(f"{source},{(record * 37 + slot * 101) % 1000 - 200}")
+    return ("\r\n".join(lines) + "\r\n").encode()
+
+
+class PlotwellTest(HostTestCase):
+    def windows(self):
+        """Every visible window of that caption: the chart window and its dialogs share it."""
+        result = self.display.run(["xdotool", "search", "--onlyvisible", "--name", f"^{CAPTION}$"], check=False)
+        return [Window(self.display, wid) for wid in result.stdout.split()]
+
+    def main_window(self):
+        found = wait_until(lambda: [w for w in self.windows() if w.client_size() == CLIENT_SIZE], 15, 0.05)
+        self.assertTrue(found, "the chart window did not appear")
+        return found[0]
+
+    def dialog(self, main, timeout=10):
+        """The one other window of the caption (message box or prompt), once it is up."""
+        found = wait_until(lambda: [w for w in self.windows() if w.id != main.id], timeout, 0.05)
+        self.assertTrue(found, "no dialog appeared")
+        return found[0]
+
+    def assertNoDialog(self, main, timeout=5):
+        self.assertTrue(wait_until(lambda: [w.id for w in self.windows()] == [main.id], timeout),
+                        "a dialog is still open")
+
+    def colours(self, path):
+        """How many colours a screenshot holds: the chart's lines bring many."""
+        out = subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True, check=True)
+        return int(out.stdout.strip())
+
+    def test_chart_is_shown_and_esc_writes_the_result(self):
+        self.write("datalog.dat", example_log())
+        program = self.start("plotwell")
+        window = self.main_window()
+        time.sleep(0.5)  # the start-up load runs 10 ms after the window is shown
+        shot = self.keep_screenshot(window, "plotwell-chart.png")
+        self.assertGreater(self.colours(shot), 20)
+        self.assertEqual([w.id for w in self.windows()], [window.id], "no message box for a sound log")
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(RESULT)
+
+    def test_missing_file_shows_the_message_first_then_quit_still_writes(self):
+        self.write("DATALOG.DAT", example_log())  # differently cased: missing
+        program = self.start("plotwell")
+        window = self.main_window()
+        box = self.dialog(window)
+        self.keep_screenshot(self.display, "plotwell-missing.png")
+        box.key("Return")
+        self.assertNoDialog(window)
+        self.assertTrue(program.running())
+        self.assertIsNone(self.result())
+        window.click(*QUIT_BUTTON)
+        self.assertEnds(program)
+        self.assertResult(RESULT)
+
+    def test_double_click_on_the_record_axis_prompts_for_the_graduation(self):
+        self.write("datalog.dat", example_log())
+        program = self.start("plotwell")
+        window = self.main_window()
+        time.sleep(0.5)
+        window.double_click(*RECORD_AXIS)
+        prompt = self.dialog(window)
+        self.keep_screenshot(self.display, "plotwell-prompt.png")
+        prompt.type("5")
+        prompt.key("Return")
+        self.assertNoDialog(window)
+        self.keep_screenshot(window, "plotwell-graduation-5.png")
+        window.key("Return")
+        self.assertEnds(program)
+        self.assertResult(RESULT)
+
+    def test_full_log_and_close_box_writes_nothing(self):
+        self.write("datalog.dat", full_log())
+        self.write("result.log", b"older result\r\n")
+        program = self.start("plotwell")
+        window = self.main_window()
+        time.sleep(0.5)
+        self.keep_screenshot(window, "plotwell-full-log.png")
+        self.assertEqual([w.id for w in self.windows()], [window.id], "no message box for 2000 records")
+        window.close_box()
+        self.assertEnds(program)
+        self.assertEqual(self.result(), b"older result\r\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
