@@ -87,8 +87,8 @@ int main(int argc, char *argv[])
     std::printf("full log: %d records, %d series\n", table.recordCount(), chart.grid().columnCount());
     std::printf("ReadDatalog              %8.0f us\n", read);
     std::printf("SetupChart + FillChart   %8.0f us\n", grid);
-    std::printf("lines from the grid      %8.0f us\n", lines);
-    std::printf("load and fill in all     %8.0f us\n", read + grid + lines);
+    std::printf("lines from the grid      %8.0f us (with one repaint)\n", lines);
+    std::printf("load and fill            %8.0f us\n", read + grid);
     std::printf("repaint at %4dx%-4d      %8.0f us\n", 417, 329, repaint);
     std::printf("repaint at %4dx%-4d      %8.0f us\n", chart.width(), chart.height(), repaintLarge);
     return 0;
