@@ -126,6 +126,27 @@ class PathsketchTest(HostTestCase):
         self.assertEqual(read_bytes(os.path.join(self.app_dir, "result.log")), b"older result\r\n")
         self.assertIsNone(self.result(self.cwd))
 
+    def test_fifo_named_data_txt_is_not_found_and_never_hangs(self):
+        os.mkfifo(os.path.join(self.app_dir, "data.txt"))
+        program, window = self.start_pathsketch()
+        window.key("Return")
+        box = program.window("pathsketch")
+        box.key("Return")
+        self.assertEnds(program)
+        self.assertIsNone(read_bytes(os.path.join(self.app_dir, "result.log")))
+
+    def test_bad_field_is_reported_and_the_records_before_it_are_drawn(self):
+        self.write("app/data.txt", b"10,1,9\n10,abc,9\n")
+        program, window = self.start_pathsketch()
+        window.key("Return")
+        box = program.window("pathsketch")
+        self.keep_screenshot(self.display, "pathsketch-bad-field.png")
+        box.key("Return")
+        self.assertTrue(program.running(), "a bad field must not end the program")
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertEqual(read_bytes(os.path.join(self.app_dir, "result.log")), b"end\r\n")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -119,6 +119,33 @@ class PlotwellTest(HostTestCase):
         self.assertEnds(program)
         self.assertEqual(self.result(), b"older result\r\n")
 
+    def test_huge_file_is_cut_short_with_a_message_and_quit_still_writes(self):
+        # 100 MB of records: the window must answer at once, keep 2000 and say so.
+        with open(self.path("datalog.dat"), "wb") as f:
+            block = b"0,1,2\n" * 100000
+            for _ in range(100 * 1024 * 1024 // len(block)):
+                f.write(block)
+        program = self.start("plotwell")
+        window = self.main_window()
+        box = self.dialog(window)
+        self.keep_screenshot(self.display, "plotwell-huge.png")
+        box.key("Return")
+        self.assertNoDialog(window)
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(RESULT)
+
+    def test_directory_named_datalog_dat_counts_as_missing(self):
+        os.mkdir(self.path("datalog.dat"))
+        program = self.start("plotwell")
+        window = self.main_window()
+        box = self.dialog(window)
+        box.key("Return")
+        self.assertNoDialog(window)
+        window.click(*QUIT_BUTTON)
+        self.assertEnds(program)
+        self.assertResult(RESULT)
+
 
 if __name__ == "__main__":
     unittest.main()
