@@ -5,7 +5,6 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Plotwell"));
     rcx::plotwell::main_form window;
     window.show();
     return app.exec();

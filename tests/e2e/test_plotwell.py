@@ -41,8 +41,9 @@ def full_log():
 
 class PlotwellTest(HostTestCase):
     def windows(self):
-        """Every visible window of that caption: the chart window and its dialogs share it."""
-        result = self.display.run(["xdotool", "search", "--onlyvisible", "--name", f"^{CAPTION}$"], check=False)
+        """The chart window and its dialogs (captioned with the program's name)."""
+        result = self.display.run(["xdotool", "search", "--onlyvisible", "--name", f"^({CAPTION}|plotwell)$"],
+                                  check=False)
         return [Window(self.display, wid) for wid in result.stdout.split()]
 
     def main_window(self):
