@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     double expected = 0;
-    if (referenceValue(text, expected) && !(value == expected || (std::isnan(value) && std::isnan(expected)))) {
+    if (referenceValue(text, expected) &&
+        !(value == expected || (std::isnan(value) && std::isnan(expected)))) {
         std::fprintf(stderr, "text %s: read %.17g, reference %.17g\n", text.c_str(), value, expected);
         std::abort();
     }

@@ -1,0 +1,1 @@
+suite_add_fuzzer(fuzz_datalog SOURCES fuzz_datalog.cpp LIBRARIES plotwell_logic)
