@@ -6,6 +6,8 @@
 #include "datalog_reader.h"
 #include "series_table.h"
 
+#include "plain_fields.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QList>
@@ -22,26 +24,6 @@ void check(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-QList<QByteArray> plainFields(const QByteArray &text)
-{
-    QList<QByteArray> fields;
-    QByteArray current;
-    auto flush = [&] {
-        const QByteArray trimmed = current.trimmed();
-        if (!trimmed.isEmpty())
-            fields.append(trimmed);
-        current.clear();
-    };
-    for (char c : text) {
-        if (c == ',' || c == '\n' || c == '\r')
-            flush();
-        else
-            current.append(c);
-    }
-    flush();
-    return fields;
 }
 
 // The log as the brick's sources see it: the slot of each record from its

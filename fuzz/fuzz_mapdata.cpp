@@ -6,6 +6,8 @@
 #include "map_data.h"
 #include "path_geometry.h"
 
+#include "plain_fields.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QList>
@@ -14,28 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Every field of the text: split at commas and line breaks, blanks around a
-// field removed, and empty fields dropped.
-QList<QByteArray> plainFields(const QByteArray &text)
-{
-    QList<QByteArray> fields;
-    QByteArray current;
-    auto flush = [&] {
-        const QByteArray trimmed = current.trimmed();
-        if (!trimmed.isEmpty())
-            fields.append(trimmed);
-        current.clear();
-    };
-    for (char c : text) {
-        if (c == ',' || c == '\n' || c == '\r')
-            flush();
-        else
-            current.append(c);
-    }
-    flush();
-    return fields;
-}
 
 void check(bool condition)
 {
