@@ -26,9 +26,13 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc)
+mkdir -p "$build"
+log="$build/setup.log"
+# The build's own chatter goes to a log; a failure shows its end.
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
 elif (($#)); then
-  cmake "$build" "$@" >/dev/null
+  cmake "$build" "$@" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
 fi
-cmake --build "$build" -j "$jobs"
+echo "Building in $build"
+cmake --build "$build" -j "$jobs" >"$log" 2>&1 || { grep -E 'error|Error' "$log" | head -40; tail -20 "$log"; exit 1; }
