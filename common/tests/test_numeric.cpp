@@ -1,5 +1,8 @@
 #include "numeric.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
@@ -67,14 +70,25 @@ void TestNumeric::prefixValue()
 
 void TestNumeric::prefixValueIgnoresTheLocale()
 {
-    // A decimal comma locale must not change how "2.5" reads.
-    const char *previous = std::setlocale(LC_NUMERIC, nullptr);
-    const QByteArray saved = previous ? QByteArray(previous) : QByteArray("C");
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        QSKIP("no decimal-comma locale installed");
+    // A decimal-comma locale must not change how "2.5" reads. The machine may
+    // have none installed, so one is made for this test.
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                     QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+        QSKIP("localedef could not make a decimal-comma locale (package locales)");
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const QByteArray saved(std::setlocale(LC_NUMERIC, nullptr));
+    QVERIFY(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
+    QCOMPARE(std::localeconv()->decimal_point[0], ',');
     const double value = numericPrefixValue(QStringLiteral("2.5"));
+    const double commaValue = numericPrefixValue(QStringLiteral("2,5"));
     std::setlocale(LC_NUMERIC, saved.constData());
+    qunsetenv("LOCPATH");
     QCOMPARE(value, 2.5);
+    QCOMPARE(commaValue, 2.0);
 }
 
 void TestNumeric::overflowingTextReadsAsInfinity()
