@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 using namespace rcx::plotwell;
@@ -100,35 +102,78 @@ void PlotwellChartRepaint(benchmark::State &state)
 }
 BENCHMARK(PlotwellChartRepaint)->Unit(benchmark::kMicrosecond);
 
-// The floor: what the screen can show of the same data. Each series reduced to
-// its minimum and maximum in every pixel column of the plot area, drawn as a
-// polyline with a bare QPainter onto an image of the chart's size.
+// The floor: what the screen can show of the same data. Each series, its
+// missing values drawn as 0 as the chart draws them, reduced to its minimum and
+// maximum in every pixel column of the plot area, scaled to the data's value
+// range as the chart scales its value axis, drawn as a polyline with a bare
+// QPainter onto an opaque image of the chart's size. The reduction and the
+// range are worked out again at every repaint, as a chart of changing data
+// would have to; a fixed scale would squeeze every line into a few pixels and
+// make the floor cheaper than any honest drawing of the data.
 void FloorMinMaxPolylines(benchmark::State &state)
 {
     LoadedWindow window;
     const SeriesTable &table = window.form.seriesTable();
     const QSize size = window.form.MSChart1->size();
     const QRect plot = window.form.MSChart1->axisRect()->rect();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // The raster engine's own opaque format: nothing to blend, nothing to convert.
+    QImage image(size, QImage::Format_RGB32);
     const int records = table.recordCount();
-    std::vector<QPointF> points(std::size_t(plot.width()) * 2);
+    const int columns = plot.width();
+    const auto shown = [&table](int slot, int record) {
+        const std::int16_t value = table.value(slot, record);
+        return value == kNoValue ? 0 : int(value);
+    };
+    std::vector<int> lows(std::size_t(columns) * kSlotCount);
+    std::vector<int> highs(lows.size());
+    std::vector<QPoint> points;
+    points.reserve(std::size_t(columns) * 2);
     for (auto _ : state) {
+        int bottom = std::numeric_limits<int>::max();
+        int top = std::numeric_limits<int>::min();
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            int record = 1;
+            for (int column = 0; column < columns; ++column) {
+                const int last = std::min(records, std::max(record, (column + 1) * records / columns));
+                int low = shown(slot, std::min(record, records));
+                int high = low;
+                for (; record <= last; ++record) {
+                    low = std::min(low, shown(slot, record));
+                    high = std::max(high, shown(slot, record));
+                }
+                lows[std::size_t(slot * columns + column)] = low;
+                highs[std::size_t(slot * columns + column)] = high;
+                bottom = std::min(bottom, low);
+                top = std::max(top, high);
+            }
+        }
+        const int span = std::max(1, top - bottom);
+        const auto pixelY = [&](int value) {
+            return plot.bottom() - (value - bottom) * plot.height() / span;
+        };
+
         image.fill(Qt::white);
         QPainter painter(&image);
         for (int slot = 0; slot < kSlotCount; ++slot) {
             points.clear();
-            int record = 1;
-            for (int column = 0; column < plot.width(); ++column) {
-                const int last = std::max(record, (column + 1) * records / plot.width());
-                std::int16_t low = table.value(slot, record);
-                std::int16_t high = low;
-                for (; record <= last && record <= records; ++record) {
-                    low = std::min(low, table.value(slot, record));
-                    high = std::max(high, table.value(slot, record));
-                }
-                const double x = plot.left() + column;
-                points.emplace_back(x, plot.bottom() - (low + 9999) * plot.height() / 20000.0);
-                points.emplace_back(x, plot.bottom() - (high + 9999) * plot.height() / 20000.0);
+            // A point that only carries a level run on moves its end: one segment per run.
+            const auto add = [&points](QPoint point) {
+                const std::size_t count = points.size();
+                if (count >= 2 && points[count - 1].y() == point.y() && points[count - 2].y() == point.y())
+                    points.back() = point;
+                else
+                    points.push_back(point);
+            };
+            for (int column = 0; column < columns; ++column) {
+                const int x = plot.left() + column;
+                const int low = pixelY(lows[std::size_t(slot * columns + column)]);
+                const int high = pixelY(highs[std::size_t(slot * columns + column)]);
+                // The extreme nearer to where the line stands first, so a jump is drawn once, not three
+                // times.
+                const int here = points.empty() ? low : points.back().y();
+                const bool highFirst = std::abs(here - high) < std::abs(here - low);
+                add(QPoint(x, highFirst ? high : low));
+                add(QPoint(x, highFirst ? low : high));
             }
             painter.setPen(QColor::fromHsv(slot * 9, 255, 200));
             painter.drawPolyline(points.data(), int(points.size()));

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace rcx::bench {
 namespace {
 
@@ -23,9 +25,15 @@ public:
             m_reported = true;
             QTimer::singleShot(0, qApp, [] {
                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                std::printf("painted %lld\n",
-                            static_cast<long long>(
-                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                // The peak memory up to this moment: what ru_maxrss holds at exit
+                // would also count the teardown, where Qt's font database loads
+                // the font configuration of a window that never drew a letter.
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                std::printf(
+                    "painted %lld %ld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+                    usage.ru_maxrss);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

@@ -43,6 +43,9 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
 {
     setMouseTracking(true);
     setPlottingHint(QCP::phFastPolylines, true);
+    // The step lines run along the pixel grid, where smoothing only blurs them
+    // into two rows of half-tone and costs the most of every replot.
+    setNotAntialiasedElements(QCP::aePlottables);
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     axisRect()->setRangeDrag(Qt::Horizontal);
     axisRect()->setRangeZoom(Qt::Horizontal);
@@ -99,6 +102,7 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
     yAxis2->setVisible(false);
 
     connect(this, &QCustomPlot::beforeReplot, this, &ChartView::chooseLabelOrientation);
+    connect(this, &QCustomPlot::beforeReplot, this, [this] { m_replotWhenShown = false; });
     connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
             &ChartView::keepRecordRangeInside);
     connect(this, &QCustomPlot::axisDoubleClick, this,
@@ -159,7 +163,15 @@ void ChartView::showGrid()
     xAxis->setRange(fullRecordRange());
     rescaleValueAxes();
     fitLegend();
-    replot();
+    replotWhenShown();
+}
+
+void ChartView::replotWhenShown()
+{
+    if (isVisible())
+        replot();
+    else
+        m_replotWhenShown = true;
 }
 
 int ChartView::recordLabelSpacing() const
@@ -292,7 +304,7 @@ void ChartView::setBottomReserve(int pixels)
     m_bottomReserve = pixels;
     plotLayout()->setMargins(QMargins(0, 0, 4, pixels));
     fitLegend();
-    replot();
+    replotWhenShown();
 }
 
 int ChartView::seriesAt(const QPointF &pos) const
@@ -333,6 +345,15 @@ void ChartView::resizeEvent(QResizeEvent *event)
 {
     fitLegend();
     QCustomPlot::resizeEvent(event);
+}
+
+void ChartView::showEvent(QShowEvent *event)
+{
+    QCustomPlot::showEvent(event);
+    // A first show replots on its pending resize already; a later one may find the chart changed while
+    // hidden.
+    if (m_replotWhenShown)
+        replot();
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent *event)

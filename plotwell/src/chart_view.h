@@ -63,6 +63,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
@@ -72,6 +73,9 @@ private:
     void fitLegend();
     void chooseLabelOrientation();
     void reportSeries(QCPAbstractPlottable *plottable, QMouseEvent *event);
+    // Replots now when visible; a hidden chart replots once when it is shown,
+    // however often it changed in the meantime.
+    void replotWhenShown();
 
     ChartGrid m_grid = initialChartGrid();
     QSharedPointer<RecordTicker> m_ticker;
@@ -80,6 +84,7 @@ private:
     QCPTextElement *m_footnote = nullptr;
     QCPLayoutGrid *m_plotRow = nullptr;
     int m_bottomReserve = 0;
+    bool m_replotWhenShown = false;
 };
 
 } // namespace rcx::plotwell
