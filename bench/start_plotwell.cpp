@@ -17,7 +17,6 @@ bool logLoaded()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Plotwell"));
     rcx::plotwell::main_form window;
     g_window = &window;
     rcx::bench::reportFirstPaint(window.MSChart1, logLoaded);
