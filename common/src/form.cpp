@@ -5,6 +5,7 @@
 #include "toolkit.h"
 #include "twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -43,7 +44,10 @@ void Form::placeInTwips(QWidget *control, TwipsRect place)
 
 QLabel *Form::addLabel(const QString &caption, TwipsRect place, const LabelStyle &style)
 {
-    auto *label = new QLabel(caption, this);
+    auto *label = new QLabel(this);
+    // A caption may be text the user typed or pasted: it is never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
     placeInTwips(label, place);
     label->setAlignment(style.alignment | Qt::AlignTop);
     label->setWordWrap(true);
@@ -104,6 +108,15 @@ void Form::setKeyPreview(bool on)
     m_keyPreview = on;
     if (on && focusPolicy() == Qt::NoFocus)
         setFocusPolicy(Qt::StrongFocus);
+    if (on)
+        watchKeysOfEveryControl();
+}
+
+void Form::watchKeysOfEveryControl()
+{
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        control->installEventFilter(this); // installing twice keeps one filter
 }
 
 void Form::Form_KeyDown(int, int) {}
@@ -157,6 +170,16 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// A key reaches the focused control first and, when the control ignores it,
+// the window again: the window previews it on the first of these only.
+bool Form::isFirstDelivery(QWidget *receiver) const
+{
+    if (receiver != this)
+        return isAncestorOf(receiver);
+    const QWidget *focus = QApplication::focusWidget();
+    return !(focus && focus != this && isAncestorOf(focus));
+}
+
 // Returns true when the key was consumed here and must not reach the control.
 bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
 {
@@ -173,7 +196,7 @@ bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
         return true;
     }
 
-    if (m_keyPreview && receiver == this) {
+    if (m_keyPreview && isFirstDelivery(receiver)) {
         Form_KeyDown(virtualKeyCode(*event), shiftState(event->modifiers()));
         if (m_terminated)
             return true;
@@ -183,7 +206,9 @@ bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
             if (keyAscii == 0)
                 return true;
         }
-        return false;
+        if (receiver == this)
+            return false;
+        // The control gets the key after the window, with its own key-press event.
     }
 
     // Tab moves the focus and raises no key-press event.
@@ -215,6 +240,9 @@ void Form::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        if (m_keyPreview)
+            watchKeysOfEveryControl(); // controls added after key preview was turned on
+
         if (m_firstInTabOrder)
             m_firstInTabOrder->setFocus(Qt::TabFocusReason);
         else if (m_keyPreview)

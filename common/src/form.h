@@ -90,6 +90,8 @@ protected:
 
 private:
     bool handleKey(QWidget *receiver, QKeyEvent *event);
+    bool isFirstDelivery(QWidget *receiver) const;
+    void watchKeysOfEveryControl();
 
     QPushButton *m_defaultButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

@@ -16,6 +16,8 @@ public:
     {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                         parent);
+        // Messages quote paths and typed text: shown as they are, never read as markup.
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 
@@ -23,6 +25,7 @@ public:
     {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,
                         QMessageBox::Yes | QMessageBox::No, parent);
+        box.setTextFormat(Qt::PlainText);
         return box.exec() == QMessageBox::Yes;
     }
 

@@ -1,14 +1,17 @@
 #include "fake_toolkit.h"
 #include "form.h"
+#include "toolkit.h"
 #include "window_test.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace rcx;
 using namespace Qt::StringLiterals;
@@ -83,10 +86,12 @@ private Q_SLOTS:
     void keyPressHandlerMaySwallowKeys();
     void keyPreviewRaisesKeyDownThenKeyPress_data();
     void keyPreviewRaisesKeyDownThenKeyPress();
+    void keyPreviewComesBeforeTheFocusedControl();
     void terminationInKeyDownSkipsKeyPress();
     void closingRaisesUnload();
     void failedResultWriteIsShown();
     void missingFontFallsBackAndCaptionsFit();
+    void captionsAndMessagesAreNeverMarkup();
 };
 
 void TestForm::clientAreaIsGivenInTwips()
@@ -199,6 +204,22 @@ void TestForm::keyPreviewRaisesKeyDownThenKeyPress()
     QCOMPARE(form.events, events);
 }
 
+void TestForm::keyPreviewComesBeforeTheFocusedControl()
+{
+    ProbeForm form;
+    form.preview();
+    form.filterEntry();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.entry);
+    QTest::keyClick(form.entry, Qt::Key_A);
+    QTest::keyClick(form.entry, Qt::Key_Up); // the line edit ignores it: it comes back to the window
+    // The window saw each key once, first; the entry then had its own key-press.
+    QCOMPARE(form.events, (QStringList{u"down 65 0"_s, u"press 97"_s, u"down 38 0"_s}));
+    QCOMPARE(form.entryKeys, QList<int>{'a'});
+    QCOMPARE(form.entry->text(), u"a"_s);
+}
+
 void TestForm::terminationInKeyDownSkipsKeyPress()
 {
     FakeToolkit fake;
@@ -271,6 +292,29 @@ void TestForm::missingFontFallsBackAndCaptionsFit()
                             .arg(form.button->font().pointSizeF())
                             .arg(QFontMetrics(form.button->font()).horizontalAdvance(form.button->text()))
                             .arg(form.button->width())));
+}
+
+void TestForm::captionsAndMessagesAreNeverMarkup()
+{
+    LabelForm form;
+    form.show();
+    const QString typed = QStringLiteral("/tmp/a<i>b</i>/data.txt not found");
+    form.label->setText(typed);
+    QCOMPARE(form.label->textFormat(), Qt::PlainText);
+
+    // The real message box, answered as soon as it is up.
+    QString shownText;
+    Qt::TextFormat shownFormat = Qt::AutoText;
+    QTimer::singleShot(0, &form, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shownText = box->text();
+        shownFormat = box->textFormat();
+        box->accept();
+    });
+    rcx::toolkit().showMessage(&form, typed);
+    QCOMPARE(shownText, typed);
+    QCOMPARE(shownFormat, Qt::PlainText);
 }
 
 QTEST_MAIN(TestForm)
