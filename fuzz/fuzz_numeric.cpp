@@ -38,8 +38,6 @@ bool referenceValue(const std::string &text, double &value)
         if (c == 'd' || c == 'D')
             c = 'e';
     }
-    if (literal.size() > 300)
-        return false; // keep the reference quick
     value = std::strtod(literal.c_str(), nullptr);
     return true;
 }

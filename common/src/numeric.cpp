@@ -1,5 +1,6 @@
 #include "numeric.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -26,24 +27,62 @@ QString significantCharacters(const QString &text)
     return kept;
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The value of an ASCII digit of the radix, or -1.
+int digitValue(QChar c, int radix)
+{
+    const char16_t u = c.unicode();
+    const int digit = (u >= u'0' && u <= u'9')   ? u - u'0'
+                      : (u >= u'A' && u <= u'F') ? u - u'A' + 10
+                      : (u >= u'a' && u <= u'f') ? u - u'a' + 10
+                                                 : -1;
+    return digit < radix ? digit : -1;
+}
+
 double radixValue(const QString &digits, int radix)
 {
     double value = 0;
     for (QChar c : digits) {
-        const int digit = c.isDigit() ? c.digitValue()
-                          : (radix == 16 && c.toUpper() >= u'A' && c.toUpper() <= u'F')
-                              ? c.toUpper().unicode() - u'A' + 10
-                              : -1;
-        if (digit < 0 || digit >= radix)
+        const int digit = digitValue(c, radix);
+        if (digit < 0)
             break;
         value = value * radix + digit;
     }
     return value;
 }
 
-bool isAsciiDigit(QChar c)
+// What a number beyond double's range stands for: infinity when its first
+// significant digit stands above the units (1e400, or 400 digits), a signed 0
+// when below them (1e-400, or 0. and 400 zeros before a 1). `number` is of the
+// form [-] digits [. digits] [e [sign] digits] and has a nonzero digit.
+double outOfRangeValue(const std::string &number)
 {
-    return c >= u'0' && c <= u'9';
+    const bool negative = number.front() == '-';
+    const std::size_t exponentAt = number.find('e');
+    const std::string mantissa = number.substr(negative ? 1 : 0, exponentAt - (negative ? 1 : 0));
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t firstSignificant = mantissa.find_first_of("123456789");
+    if (firstSignificant == std::string::npos)
+        return negative ? -0.0 : 0.0;
+    // The power of ten of the first significant digit, from the mantissa alone.
+    long long order = firstSignificant < point ? (long long)(point - firstSignificant) - 1
+                                               : -(long long)(firstSignificant - point);
+    if (exponentAt != std::string::npos) {
+        long long exponent = 0;
+        const bool exponentNegative = number[exponentAt + 1] == '-';
+        for (std::size_t i = exponentAt + 1; i < number.size(); ++i) {
+            if (number[i] >= '0' && number[i] <= '9')
+                exponent = std::min<long long>(exponent * 10 + (number[i] - '0'), 1'000'000'000LL);
+        }
+        order += exponentNegative ? -exponent : exponent;
+    }
+    if (order < 0)
+        return negative ? -0.0 : 0.0;
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 }
 
 } // namespace
@@ -100,13 +139,8 @@ double numericPrefixValue(const QString &text)
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     Q_UNUSED(end);
-    if (error == std::errc::result_out_of_range) {
-        const bool negative = number.front() == '-';
-        const bool tiny = number.find("e-") != std::string::npos;
-        if (tiny)
-            return negative ? -0.0 : 0.0;
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    }
+    if (error == std::errc::result_out_of_range)
+        return outOfRangeValue(number);
     return value;
 }
 

@@ -55,6 +55,9 @@ void TestNumeric::prefixValue_data()
     QTest::newRow("hexadecimal stops at non-digit") << "&H1G" << 1.0;
     QTest::newRow("octal") << "&O17" << 15.0;
     QTest::newRow("octal stops at 8") << "&O78" << 7.0;
+    QTest::newRow("hexadecimal takes ASCII digits only") << "&H\u0661\u0660" << 0.0;
+    QTest::newRow("octal takes ASCII digits only") << "&O1\u0667" << 1.0;
+    QTest::newRow("decimal takes ASCII digits only") << "\u0661" << 0.0;
     QTest::newRow("ampersand alone") << "&" << 0.0;
     QTest::newRow("ampersand with other letter") << "&X1" << 0.0;
     QTest::newRow("comma is no decimal point") << "2,5" << 2.0;
@@ -96,6 +99,11 @@ void TestNumeric::overflowingTextReadsAsInfinity()
     QVERIFY(std::isinf(numericPrefixValue(QStringLiteral("1e999"))));
     QVERIFY(numericPrefixValue(QStringLiteral("-1e999")) < 0);
     QCOMPARE(numericPrefixValue(QStringLiteral("1e-999")), 0.0);
+    // Long forms: the digits themselves carry the size.
+    QCOMPARE(numericPrefixValue(QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1")), 0.0);
+    QVERIFY(std::isinf(numericPrefixValue(QStringLiteral("1") + QString(400, u'0') + QStringLiteral("e-5"))));
+    QVERIFY(std::isinf(numericPrefixValue(QStringLiteral("1") + QString(400, u'0'))));
+    QCOMPARE(numericPrefixValue(QStringLiteral("0.") + QString(300, u'0') + QStringLiteral("1e-200")), 0.0);
 }
 
 void TestNumeric::roundsHalfToEven_data()
