@@ -137,8 +137,11 @@ void TestMainForm::startUpLoadsTheLog()
     // Every value lies inside the value axis' range.
     QVERIFY(chart.yAxis->range().contains(0) && chart.yAxis->range().contains(30));
 
-    // The load runs once only.
-    form.Timer1_Timer();
+    // The load runs once only: a log put there afterwards is never read.
+    dir.write(u"datalog.dat"_s, "0,5,100\n");
+    QTest::qWait(100);
+    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(form.seriesTable().recordCount(), 3);
     QCOMPARE(chart.graphCount(), 2);
 }
 

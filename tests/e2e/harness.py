@@ -41,6 +41,18 @@ def read_bytes(path):
         return None
 
 
+def coloured_pixels(path):
+    """How many pixels of an image are clearly coloured (not black, white or grey):
+    the chart's lines and the like, never its text or frame."""
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    count = 0
+    for i in range(0, len(raw) - 2, 3):
+        r, g, b = raw[i], raw[i + 1], raw[i + 2]
+        if max(r, g, b) - min(r, g, b) > 60:
+            count += 1
+    return count
+
+
 class Display:
     """An Xvfb server with openbox on it, for one test."""
 
@@ -126,7 +138,7 @@ class Window:
 
     def type(self, text, delay_ms=30):
         self.activate()
-        self.display.run(["xdotool", "type", "--delay", str(delay_ms), text])
+        self.display.run(["xdotool", "type", "--delay", str(delay_ms), "--", text])
 
     def click(self, x, y, button=1, repeat=1):
         """Clicks at client-area pixel (x, y)."""

@@ -2,10 +2,9 @@
 
 import os
 import subprocess
-import time
 import unittest
 
-from harness import HostTestCase, Window, wait_until
+from harness import HostTestCase, Window, coloured_pixels, wait_until
 
 CAPTION = "Plotwell"
 CLIENT_SIZE = (421, 341)
@@ -61,18 +60,26 @@ class PlotwellTest(HostTestCase):
         self.assertTrue(wait_until(lambda: [w.id for w in self.windows()] == [main.id], timeout),
                         "a dialog is still open")
 
-    def colours(self, path):
-        """How many colours a screenshot holds: the chart's lines bring many."""
-        out = subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True, check=True)
-        return int(out.stdout.strip())
+    def wait_for_chart(self, window, name):
+        """Waits until the loaded log's lines are on screen; the initial chart has
+        next to no coloured pixels, the example log's lines some two thousand."""
+        shot = self.path(name)
+        drawn = wait_until(lambda: coloured_pixels(window.screenshot(shot)) > 1000, 10, 0.2)
+        self.assertTrue(drawn, "the chart of the log did not appear")
+        return self.keep_screenshot(window, name)
+
+    def record_axis_pixels(self, window):
+        """The raw pixels of the strip under the plot where the record labels stand."""
+        shot = window.screenshot(self.path("axis.png"))
+        x, y = RECORD_AXIS
+        return subprocess.run(["convert", shot, "-crop", f"300x14+{x - 150}+{y - 7}", "-depth", "8", "rgb:-"],
+                              check=True, capture_output=True).stdout
 
     def test_chart_is_shown_and_esc_writes_the_result(self):
         self.write("datalog.dat", example_log())
         program = self.start("plotwell")
         window = self.main_window()
-        time.sleep(0.5)  # the start-up load runs 10 ms after the window is shown
-        shot = self.keep_screenshot(window, "plotwell-chart.png")
-        self.assertGreater(self.colours(shot), 20)
+        self.wait_for_chart(window, "plotwell-chart.png")
         self.assertEqual([w.id for w in self.windows()], [window.id], "no message box for a sound log")
         window.key("Escape")
         self.assertEnds(program)
@@ -96,13 +103,17 @@ class PlotwellTest(HostTestCase):
         self.write("datalog.dat", example_log())
         program = self.start("plotwell")
         window = self.main_window()
-        time.sleep(0.5)
+        self.wait_for_chart(window, "plotwell-before-graduation.png")
+        labels_before = self.record_axis_pixels(window)
         window.double_click(*RECORD_AXIS)
         prompt = self.dialog(window)
         self.keep_screenshot(self.display, "plotwell-prompt.png")
         prompt.type("5")
         prompt.key("Return")
         self.assertNoDialog(window)
+        # A label every fifth record: the strip of record labels is drawn anew.
+        self.assertTrue(wait_until(lambda: self.record_axis_pixels(window) != labels_before, 5),
+                        "the record axis did not change")
         self.keep_screenshot(window, "plotwell-graduation-5.png")
         window.key("Return")
         self.assertEnds(program)
@@ -113,8 +124,7 @@ class PlotwellTest(HostTestCase):
         self.write("result.log", b"older result\r\n")
         program = self.start("plotwell")
         window = self.main_window()
-        time.sleep(0.5)
-        self.keep_screenshot(window, "plotwell-full-log.png")
+        self.wait_for_chart(window, "plotwell-full-log.png")
         self.assertEqual([w.id for w in self.windows()], [window.id], "no message box for 2000 records")
         window.close_box()
         self.assertEnds(program)
