@@ -41,16 +41,23 @@ def read_bytes(path):
         return None
 
 
+def read_pixels(path):
+    """(width, height, pixel(x, y) -> (r, g, b) in 0..255) of any image ImageMagick reads."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True)
+    width, height = (int(v) for v in size.stdout.split())
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+
+    def pixel(x, y):
+        i = 3 * (y * width + x)
+        return raw[i], raw[i + 1], raw[i + 2]
+    return width, height, pixel
+
+
 def coloured_pixels(path):
     """How many pixels of an image are clearly coloured (not black, white or grey):
     the chart's lines and the like, never its text or frame."""
-    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
-    count = 0
-    for i in range(0, len(raw) - 2, 3):
-        r, g, b = raw[i], raw[i + 1], raw[i + 2]
-        if max(r, g, b) - min(r, g, b) > 60:
-            count += 1
-    return count
+    width, height, pixel = read_pixels(path)
+    return sum(1 for y in range(height) for x in range(width) if max(pixel(x, y)) - min(pixel(x, y)) > 60)
 
 
 class Display:

@@ -4,7 +4,7 @@ with data.txt beside a copy of its executable."""
 import os
 import unittest
 
-from harness import HostTestCase, read_bytes, wait_until
+from harness import HostTestCase, read_bytes, read_pixels, wait_until
 
 CAPTION = "Pathsketch Application"
 
@@ -14,35 +14,6 @@ RUN = b"100,1,9\r\n100,1,9\r\n"
 CENTRE = (231, 171)
 CORNER = (298, 171)
 END = (298, 105)
-
-
-def read_ppm(path):
-    """(width, height, pixel(x, y) -> (r, g, b) in 0..255) of a binary PPM file."""
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6":
-        raise ValueError(f"{path} is not a binary PPM")
-    width, height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
-    size = 1 if maxval < 256 else 2  # samples above 255 take two bytes, high byte first
-    pixels = data[pos + 1:]
-
-    def pixel(x, y):
-        i = 3 * size * (y * width + x)
-        return tuple(int.from_bytes(pixels[i + size * c:i + size * (c + 1)], "big") * 255 // maxval
-                     for c in range(3))
-    return width, height, pixel
 
 
 def is_ink(rgb):
@@ -62,8 +33,7 @@ class PathsketchTest(HostTestCase):
         return program, program.window(CAPTION)
 
     def pixels_of(self, window):
-        path = window.screenshot(self.path("window.ppm"))
-        return read_ppm(path)
+        return read_pixels(window.screenshot(self.path("window.png")))
 
     def test_enter_draws_the_path_where_the_geometry_puts_it(self):
         self.write("app/data.txt", RUN)
