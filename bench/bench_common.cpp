@@ -1,7 +1,5 @@
 #include "result_file.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "window_test.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,16 +8,13 @@ namespace {
 // One short result line, as the keyboard remote writes it at every key.
 void WriteResultShortLine(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    const rcx::testing::WorkingDirectory dir;
     for (auto _ : state) {
         const rcx::ResultWrite write =
             rcx::WriteResult(QStringLiteral("stop"), rcx::ResultPlace::WorkingDirectory);
         if (!write.ok)
             state.SkipWithError("result.log could not be written");
     }
-    QDir::setCurrent(previous);
 }
 BENCHMARK(WriteResultShortLine)->Unit(benchmark::kMicrosecond);
 

@@ -1,9 +1,8 @@
-#include "keyboard_form.h"
+#include "keyboard_window.h"
+#include "window_test.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +12,8 @@ namespace {
 // status line repainted.
 void KeyboardKeyToResultFile(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    rcx::keyboard::frmkeyboard window;
+    const rcx::testing::WorkingDirectory dir;
+    rcx::keyboard::KeyboardWindow window;
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -24,7 +21,6 @@ void KeyboardKeyToResultFile(benchmark::State &state)
         QApplication::sendEvent(&window, &press);
     }
     window.hide();
-    QDir::setCurrent(previous);
 }
 BENCHMARK(KeyboardKeyToResultFile)->Unit(benchmark::kMicrosecond);
 

@@ -1,11 +1,11 @@
-#include "keyboard_form.h"
+#include "keyboard_window.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    rcx::keyboard::frmkeyboard window;
+    rcx::keyboard::KeyboardWindow window;
     window.show();
     return app.exec();
 }

@@ -1,11 +1,11 @@
-#include "sample_form.h"
+#include "sample_window.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    rcx::sample::Form1 window;
+    rcx::sample::SampleWindow window;
     window.show();
     return app.exec();
 }

@@ -1,11 +1,11 @@
-#include "tools_form.h"
+#include "tools_window.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    rcx::tools::Form1 window;
+    rcx::tools::ToolsWindow window;
     window.show();
     return app.exec();
 }

@@ -1,19 +1,34 @@
 #include "form.h"
 
-#include "keys.h"
 #include "label_font.h"
 #include "toolkit.h"
 #include "twips.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace rcx {
+namespace {
+
+// Whether a key types a character, as the classic desktop counts them:
+// Backspace, Enter and Esc do even without text, Delete does not.
+bool typesCharacter(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: return true;
+    default: break;
+    }
+    const QString text = event.text();
+    return !text.isEmpty() && text.front() != QChar(0x7f);
+}
+
+} // namespace
 
 int shiftState(Qt::KeyboardModifiers modifiers)
 {
@@ -39,7 +54,7 @@ Form::~Form() = default;
 
 void Form::placeInTwips(QWidget *control, TwipsRect place)
 {
-    control->setGeometry(twipsRect(place.left, place.top, place.width, place.height));
+    control->setGeometry(toPixels(place));
 }
 
 QLabel *Form::addLabel(const QString &caption, TwipsRect place, const LabelStyle &style)
@@ -119,15 +134,8 @@ void Form::watchKeysOfEveryControl()
         control->installEventFilter(this); // installing twice keeps one filter
 }
 
-void Form::Form_KeyDown(int, int) {}
-void Form::Form_KeyPress(int &) {}
-void Form::Form_Unload(int &) {}
-
-void Form::setKeyPressHandler(QWidget *control, KeyPressHandler handler)
-{
-    m_keyPressHandlers.insert(control, std::move(handler));
-    control->installEventFilter(this);
-}
+void Form::previewKeyDown(QKeyEvent *) {}
+void Form::previewCharacter(QKeyEvent *) {}
 
 void Form::showMessage(const QString &text)
 {
@@ -197,42 +205,14 @@ bool Form::handleKey(QWidget *receiver, QKeyEvent *event)
     }
 
     if (m_keyPreview && isFirstDelivery(receiver)) {
-        Form_KeyDown(virtualKeyCode(*event), shiftState(event->modifiers()));
+        previewKeyDown(event);
         if (m_terminated)
             return true;
-        int keyAscii = characterCode(*event);
-        if (keyAscii != 0) {
-            Form_KeyPress(keyAscii);
-            if (keyAscii == 0)
-                return true;
-        }
-        if (receiver == this)
-            return false;
-        // The control gets the key after the window, with its own key-press event.
+        if (typesCharacter(*event))
+            previewCharacter(event);
     }
-
-    // Tab moves the focus and raises no key-press event.
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        return false;
-    const auto handler = m_keyPressHandlers.constFind(receiver);
-    if (handler != m_keyPressHandlers.cend()) {
-        int keyAscii = characterCode(*event);
-        if (keyAscii != 0) {
-            (*handler)(keyAscii);
-            return keyAscii == 0;
-        }
-    }
+    // The focused control gets the key after the window.
     return false;
-}
-
-void Form::closeEvent(QCloseEvent *event)
-{
-    int cancel = 0;
-    Form_Unload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
 }
 
 void Form::showEvent(QShowEvent *event)

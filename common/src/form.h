@@ -1,27 +1,19 @@
 #pragma once
 
 #include "result_file.h"
+#include "twips.h"
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <initializer_list>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace rcx {
-
-// A control's place on its window, in twips.
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
 
 struct LabelStyle {
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -33,8 +25,10 @@ struct LabelStyle {
 
 // The window class every program's one window derives from: a top-level
 // window with a caption and a client area given in twips, controls placed in
-// twips, default and cancel buttons, the classic key events and the unload
-// event. Modal dialogs, the beep and termination go through toolkit().
+// twips, default and cancel buttons and a key preview. Modal dialogs, the
+// beep and termination go through toolkit(). A window that acts when it
+// closes (close box or close()) overrides closeEvent(); terminate() ends the
+// program without one.
 class Form : public QWidget
 {
     Q_OBJECT
@@ -59,19 +53,16 @@ protected:
     // The controls that take the focus, in tab order; the first has the focus when shown.
     void setTabOrder(std::initializer_list<QWidget *> controls);
 
-    // With key preview on, the window receives every key first, as
-    // Form_KeyDown and then (for keys that produce a character) Form_KeyPress.
+    // With key preview on, the window sees every key before the focused
+    // control does, once each, auto-repeats included: previewKeyDown() for
+    // every key, then previewCharacter() for a key that types a character (a
+    // key with text, and Backspace, Enter and Esc; not Delete, not a lone
+    // modifier or an arrow), unless previewKeyDown() terminated the program.
+    // The key then goes on to the focused control as usual. Keys a default
+    // or cancel button takes are not previewed.
     void setKeyPreview(bool on);
-    virtual void Form_KeyDown(int KeyCode, int Shift);
-    virtual void Form_KeyPress(int &KeyAscii);
-
-    // A control's own key-press event: the handler may set KeyAscii to 0 to swallow the key.
-    using KeyPressHandler = std::function<void(int &KeyAscii)>;
-    void setKeyPressHandler(QWidget *control, KeyPressHandler handler);
-
-    // Raised whenever the window closes, through its close box or close();
-    // setting Cancel keeps it open. Not raised on terminate().
-    virtual void Form_Unload(int &Cancel);
+    virtual void previewKeyDown(QKeyEvent *event);
+    virtual void previewCharacter(QKeyEvent *event);
 
     void showMessage(const QString &text);
     bool askYesNo(const QString &text);
@@ -84,8 +75,10 @@ protected:
     // file and the reason, and reported as false.
     bool writeResult(const QString &text, ResultPlace place);
 
+    // Watches the keys of the window and its controls. A window that filters
+    // a control's keys itself calls this first: true means the key was taken
+    // here (by the default or cancel button) and the control never gets it.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -99,10 +92,9 @@ private:
     bool m_keyPreview = false;
     bool m_terminated = false;
     bool m_shownOnce = false;
-    QHash<QWidget *, KeyPressHandler> m_keyPressHandlers;
 };
 
-// Shift state of a key event as the classic desktop gives it: 1 Shift, 2 Ctrl, 4 Alt.
+// Shift state of a key or mouse event as the classic desktop gives it: 1 Shift, 2 Ctrl, 4 Alt.
 int shiftState(Qt::KeyboardModifiers modifiers);
 
 } // namespace rcx

@@ -37,27 +37,28 @@ bool fitsInside(const QLabel *label, const QFont &font)
     return true;
 }
 
-constexpr double kSmallestPointSize = 5.0;
-
 } // namespace
+
+QFont shrinkFontToFit(QFont font, const std::function<bool(const QFont &)> &fits, double smallestPointSize)
+{
+    while (!fits(font) && font.pointSizeF() > smallestPointSize)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    return font;
+}
 
 void fitFontToBox(QLabel *label)
 {
-    QFont font = label->font();
-    while (!fitsInside(label, font) && font.pointSizeF() > kSmallestPointSize)
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    label->setFont(font);
+    label->setFont(
+        shrinkFontToFit(label->font(), [label](const QFont &font) { return fitsInside(label, font); }));
 }
 
 void fitFontToButton(QPushButton *button)
 {
     // Room for the bevel and a little air on either side of the caption.
     constexpr int kMargin = 10;
-    QFont font = button->font();
-    while (QFontMetricsF(font).horizontalAdvance(button->text()) > button->width() - kMargin &&
-           font.pointSizeF() > kSmallestPointSize)
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    button->setFont(font);
+    button->setFont(shrinkFontToFit(button->font(), [button](const QFont &font) {
+        return QFontMetricsF(font).horizontalAdvance(button->text()) <= button->width() - kMargin;
+    }));
 }
 
 } // namespace rcx

@@ -4,6 +4,7 @@
 #include "window_test.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,15 +21,25 @@ using rcx::testing::WorkingDirectory;
 
 namespace {
 
+QString down(Qt::Key key)
+{
+    return u"down %1"_s.arg(int(key), 0, 16);
+}
+
+QString character(const QString &text)
+{
+    return u"character "_s + QString::fromLatin1(text.toUtf8().toPercentEncoding());
+}
+
 // A window with a text box and two buttons, recording what the form layer raises.
 class ProbeForm : public Form
 {
 public:
-    ProbeForm() : Form(QStringLiteral("Probe"), 4185, 1545)
+    ProbeForm() : Form(u"Probe"_s, 4185, 1545)
     {
         entry = addTextBox({}, {2400, 360, 1695, 375});
-        ok = addButton(QStringLiteral("send"), {1320, 1140, 2775, 375});
-        quit = addButton(QStringLiteral("Quit"), {60, 1140, 1155, 375});
+        ok = addButton(u"send"_s, {1320, 1140, 2775, 375});
+        quit = addButton(u"Quit"_s, {60, 1140, 1155, 375});
         setTabOrder({entry, ok, quit});
     }
     void useDefaultAndCancel()
@@ -36,14 +47,8 @@ public:
         setDefaultButton(ok);
         setCancelButton(quit);
     }
-    void filterEntry()
-    {
-        setKeyPressHandler(entry, [this](int &keyAscii) {
-            entryKeys.append(keyAscii);
-            if (keyAscii == 'x')
-                keyAscii = 0;
-        });
-    }
+    // The entry's own key filter records every key it gets and swallows x.
+    void filterEntry() { m_filterEntry = true; }
     void preview() { setKeyPreview(true); }
     void terminateOnEsc() { m_terminateOnEsc = true; }
     bool write(const QString &text) { return writeResult(text, ResultPlace::WorkingDirectory); }
@@ -53,19 +58,35 @@ public:
     QPushButton *quit;
     QList<int> entryKeys;
     QStringList events;
-    int unloads = 0;
+    int closes = 0;
 
 protected:
-    void Form_KeyDown(int KeyCode, int Shift) override
+    void previewKeyDown(QKeyEvent *event) override
     {
-        events.append(QStringLiteral("down %1 %2").arg(KeyCode).arg(Shift));
-        if (m_terminateOnEsc && KeyCode == 27)
+        events.append(down(Qt::Key(event->key())));
+        if (m_terminateOnEsc && event->key() == Qt::Key_Escape)
             terminate();
     }
-    void Form_KeyPress(int &KeyAscii) override { events.append(QStringLiteral("press %1").arg(KeyAscii)); }
-    void Form_Unload(int &) override { ++unloads; }
+    void previewCharacter(QKeyEvent *event) override { events.append(character(event->text())); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (Form::eventFilter(watched, event))
+            return true;
+        if (m_filterEntry && watched == entry && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            entryKeys.append(key);
+            return key == Qt::Key_X;
+        }
+        return false;
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++closes;
+        Form::closeEvent(event);
+    }
 
 private:
+    bool m_filterEntry = false;
     bool m_terminateOnEsc = false;
 };
 
@@ -83,12 +104,12 @@ private Q_SLOTS:
     void enterAndEscPressDefaultAndCancel_data();
     void enterAndEscPressDefaultAndCancel();
     void enterOnAFocusedButtonPressesThatButton();
-    void keyPressHandlerMaySwallowKeys();
-    void keyPreviewRaisesKeyDownThenKeyPress_data();
-    void keyPreviewRaisesKeyDownThenKeyPress();
+    void controlKeyFilterMaySwallowKeys();
+    void keyPreviewRaisesKeyDownThenCharacter_data();
+    void keyPreviewRaisesKeyDownThenCharacter();
     void keyPreviewComesBeforeTheFocusedControl();
-    void terminationInKeyDownSkipsKeyPress();
-    void closingRaisesUnload();
+    void terminationInKeyDownSkipsTheCharacter();
+    void closingRaisesOneCloseEvent();
     void failedResultWriteIsShown();
     void missingFontFallsBackAndCaptionsFit();
     void captionsAndMessagesAreNeverMarkup();
@@ -97,7 +118,7 @@ private Q_SLOTS:
 void TestForm::clientAreaIsGivenInTwips()
 {
     ProbeForm form;
-    QCOMPARE(form.windowTitle(), QStringLiteral("Probe"));
+    QCOMPARE(form.windowTitle(), u"Probe"_s);
     QCOMPARE(form.size(), QSize(279, 103));
     QCOMPARE(form.entry->geometry(), QRect(160, 24, 113, 25));
 }
@@ -112,20 +133,20 @@ void TestForm::firstInTabOrderHasTheFocus()
 
 void TestForm::enterAndEscPressDefaultAndCancel_data()
 {
-    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<bool>("withButtons");
     QTest::addColumn<int>("okClicks");
     QTest::addColumn<int>("quitClicks");
-    QTest::newRow("Enter presses the default button") << int(Qt::Key_Return) << true << 1 << 0;
-    QTest::newRow("keypad Enter presses it too") << int(Qt::Key_Enter) << true << 1 << 0;
-    QTest::newRow("Esc presses the cancel button") << int(Qt::Key_Escape) << true << 0 << 1;
-    QTest::newRow("without default, Enter does nothing") << int(Qt::Key_Return) << false << 0 << 0;
-    QTest::newRow("without cancel, Esc does nothing") << int(Qt::Key_Escape) << false << 0 << 0;
+    QTest::newRow("Enter presses the default button") << Qt::Key_Return << true << 1 << 0;
+    QTest::newRow("keypad Enter presses it too") << Qt::Key_Enter << true << 1 << 0;
+    QTest::newRow("Esc presses the cancel button") << Qt::Key_Escape << true << 0 << 1;
+    QTest::newRow("without default, Enter does nothing") << Qt::Key_Return << false << 0 << 0;
+    QTest::newRow("without cancel, Esc does nothing") << Qt::Key_Escape << false << 0 << 0;
 }
 
 void TestForm::enterAndEscPressDefaultAndCancel()
 {
-    QFETCH(int, key);
+    QFETCH(Qt::Key, key);
     QFETCH(bool, withButtons);
     QFETCH(int, okClicks);
     QFETCH(int, quitClicks);
@@ -138,10 +159,10 @@ void TestForm::enterAndEscPressDefaultAndCancel()
     QSignalSpy quitSpy(form.quit, &QPushButton::clicked);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(form.entry, Qt::Key(key));
+    QTest::keyClick(form.entry, key);
     QCOMPARE(okSpy.count(), okClicks);
     QCOMPARE(quitSpy.count(), quitClicks);
-    // A key taken by a button never reaches the control's own key-press event.
+    // A key taken by a button never reaches the control's own key filter.
     QCOMPARE(form.entryKeys.isEmpty(), withButtons);
 }
 
@@ -159,47 +180,55 @@ void TestForm::enterOnAFocusedButtonPressesThatButton()
     QCOMPARE(okSpy.count(), 0);
 }
 
-void TestForm::keyPressHandlerMaySwallowKeys()
+void TestForm::controlKeyFilterMaySwallowKeys()
 {
     ProbeForm form;
     form.filterEntry();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClicks(form.entry, QStringLiteral("axb"));
+    QTest::keyClicks(form.entry, u"axb"_s);
     QTest::keyClick(form.entry, Qt::Key_Backspace);
-    QTest::keyClick(form.entry, Qt::Key_Left); // no character: no key-press event
-    QCOMPARE(form.entry->text(), QStringLiteral("a"));
-    QCOMPARE(form.entryKeys, (QList<int>{'a', 'x', 'b', 8}));
+    QTest::keyClick(form.entry, Qt::Key_Left);
+    QCOMPARE(form.entry->text(), u"a"_s);
+    QCOMPARE(form.entryKeys, (QList<int>{Qt::Key_A, Qt::Key_X, Qt::Key_B, Qt::Key_Backspace, Qt::Key_Left}));
 }
 
-void TestForm::keyPreviewRaisesKeyDownThenKeyPress_data()
+void TestForm::keyPreviewRaisesKeyDownThenCharacter_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("events");
     QTest::newRow("Up arrow: key-down only")
-        << int(Qt::Key_Up) << 0 << QString() << QStringList{u"down 38 0"_s};
-    QTest::newRow("point: key-down 190 then press 46")
-        << int(Qt::Key_Period) << 0 << "." << QStringList{u"down 190 0"_s, u"press 46"_s};
-    QTest::newRow("letter x") << int(Qt::Key_X) << 0 << "x" << QStringList{u"down 88 0"_s, u"press 120"_s};
+        << Qt::Key_Up << Qt::KeyboardModifiers() << QString() << QStringList{down(Qt::Key_Up)};
+    QTest::newRow("point: key-down then the character")
+        << Qt::Key_Period << Qt::KeyboardModifiers() << u"."_s
+        << QStringList{down(Qt::Key_Period), character(u"."_s)};
+    QTest::newRow("letter x") << Qt::Key_X << Qt::KeyboardModifiers() << u"x"_s
+                              << QStringList{down(Qt::Key_X), character(u"x"_s)};
     QTest::newRow("Shift alone, as the window system sends it")
-        << int(Qt::Key_Shift) << 0 << QString() << QStringList{u"down 16 1"_s};
-    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << "\r" << QStringList{u"down 13 0"_s, u"press 13"_s};
-    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16"
-                            << QStringList{u"down 86 2"_s, u"press 22"_s};
+        << Qt::Key_Shift << Qt::KeyboardModifiers() << QString() << QStringList{down(Qt::Key_Shift)};
+    QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers() << u"\r"_s
+                           << QStringList{down(Qt::Key_Return), character(u"\r"_s)};
+    QTest::newRow("Ctrl+V") << Qt::Key_V << Qt::KeyboardModifiers(Qt::ControlModifier) << u"\x16"_s
+                            << QStringList{down(Qt::Key_V), character(u"\x16"_s)};
+    QTest::newRow("Backspace without text still types a character")
+        << Qt::Key_Backspace << Qt::KeyboardModifiers() << QString()
+        << QStringList{down(Qt::Key_Backspace), character(QString())};
+    QTest::newRow("Delete types none")
+        << Qt::Key_Delete << Qt::KeyboardModifiers() << u"\x7f"_s << QStringList{down(Qt::Key_Delete)};
 }
 
-void TestForm::keyPreviewRaisesKeyDownThenKeyPress()
+void TestForm::keyPreviewRaisesKeyDownThenCharacter()
 {
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, text);
     QFETCH(QStringList, events);
     ProbeForm form;
     form.preview();
     form.show();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(&form, &press);
     QCOMPARE(form.events, events);
 }
@@ -214,13 +243,13 @@ void TestForm::keyPreviewComesBeforeTheFocusedControl()
     QCOMPARE(QApplication::focusWidget(), form.entry);
     QTest::keyClick(form.entry, Qt::Key_A);
     QTest::keyClick(form.entry, Qt::Key_Up); // the line edit ignores it: it comes back to the window
-    // The window saw each key once, first; the entry then had its own key-press.
-    QCOMPARE(form.events, (QStringList{u"down 65 0"_s, u"press 97"_s, u"down 38 0"_s}));
-    QCOMPARE(form.entryKeys, QList<int>{'a'});
+    // The window saw each key once, first; the entry then had it too.
+    QCOMPARE(form.events, (QStringList{down(Qt::Key_A), character(u"a"_s), down(Qt::Key_Up)}));
+    QCOMPARE(form.entryKeys, (QList<int>{Qt::Key_A, Qt::Key_Up}));
     QCOMPARE(form.entry->text(), u"a"_s);
 }
 
-void TestForm::terminationInKeyDownSkipsKeyPress()
+void TestForm::terminationInKeyDownSkipsTheCharacter()
 {
     FakeToolkit fake;
     ProbeForm form;
@@ -229,27 +258,28 @@ void TestForm::terminationInKeyDownSkipsKeyPress()
     form.show();
     QTest::keyClick(&form, Qt::Key_Escape);
     QCOMPARE(fake.terminations, 1);
-    QCOMPARE(form.events, QStringList{u"down 27 0"_s});
-    QCOMPARE(form.unloads, 0);
+    QCOMPARE(form.events, QStringList{down(Qt::Key_Escape)});
+    QCOMPARE(form.closes, 0);
 }
 
-void TestForm::closingRaisesUnload()
+void TestForm::closingRaisesOneCloseEvent()
 {
     ProbeForm form;
     form.show();
     QVERIFY(form.close());
-    QCOMPARE(form.unloads, 1);
+    QCOMPARE(form.closes, 1);
+    QVERIFY(!form.isVisible());
 }
 
 void TestForm::failedResultWriteIsShown()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("result.log")));
+    QVERIFY(QDir(dir.path()).mkdir(u"result.log"_s));
     ProbeForm form;
-    QVERIFY(!form.write(QStringLiteral("yes")));
+    QVERIFY(!form.write(u"yes"_s));
     QCOMPARE(fake.messages.size(), 1);
-    QVERIFY2(fake.messages.first().contains(dir.filePath(QStringLiteral("result.log"))),
+    QVERIFY2(fake.messages.first().contains(dir.filePath(u"result.log"_s)),
              qPrintable(fake.messages.first()));
 }
 
@@ -257,12 +287,12 @@ namespace {
 class LabelForm : public Form
 {
 public:
-    LabelForm() : Form(QStringLiteral("Labels"), 4035, 2790)
+    LabelForm() : Form(u"Labels"_s, 4035, 2790)
     {
-        label = addLabel(QStringLiteral("What would you like to do?"), {120, 120, 3855, 375},
-                         {Qt::AlignHCenter, false, QStringLiteral("No Such Font Family"), 13.5, false});
-        longWord = addLabel(QStringLiteral("1234567"), {120, 600, 615, 315});
-        button = addButton(QStringLiteral("Draw the map now"), {120, 1200, 1335, 375});
+        label = addLabel(u"What would you like to do?"_s, {120, 120, 3855, 375},
+                         {Qt::AlignHCenter, false, u"No Such Font Family"_s, 13.5, false});
+        longWord = addLabel(u"1234567"_s, {120, 600, 615, 315});
+        button = addButton(u"Draw the map now"_s, {120, 1200, 1335, 375});
     }
     QLabel *label;
     QLabel *longWord;
@@ -273,7 +303,7 @@ public:
 void TestForm::missingFontFallsBackAndCaptionsFit()
 {
     LabelForm form;
-    QVERIFY(form.label->font().family() != QStringLiteral("No Such Font Family"));
+    QVERIFY(form.label->font().family() != u"No Such Font Family"_s);
     const QFontMetrics metrics(form.label->font());
     const QRect needed =
         metrics.boundingRect(form.label->contentsRect(), Qt::TextWordWrap, form.label->text());
@@ -283,13 +313,11 @@ void TestForm::missingFontFallsBackAndCaptionsFit()
     QVERIFY2(
         QFontMetricsF(form.longWord->font()).horizontalAdvance(form.longWord->text()) <=
             form.longWord->contentsRect().width(),
-        qPrintable(QStringLiteral("%1 pt: %2 > %3")
-                       .arg(form.longWord->font().pointSizeF())
+        qPrintable(u"%1 pt: %2 > %3"_s.arg(form.longWord->font().pointSizeF())
                        .arg(QFontMetricsF(form.longWord->font()).horizontalAdvance(form.longWord->text()))
                        .arg(form.longWord->contentsRect().width())));
     QVERIFY2(QFontMetrics(form.button->font()).horizontalAdvance(form.button->text()) < form.button->width(),
-             qPrintable(QStringLiteral("%1 pt: %2 >= %3")
-                            .arg(form.button->font().pointSizeF())
+             qPrintable(u"%1 pt: %2 >= %3"_s.arg(form.button->font().pointSizeF())
                             .arg(QFontMetrics(form.button->font()).horizontalAdvance(form.button->text()))
                             .arg(form.button->width())));
 }
@@ -298,7 +326,7 @@ void TestForm::captionsAndMessagesAreNeverMarkup()
 {
     LabelForm form;
     form.show();
-    const QString typed = QStringLiteral("/tmp/a<i>b</i>/data.txt not found");
+    const QString typed = u"/tmp/a<i>b</i>/data.txt not found"_s;
     form.label->setText(typed);
     QCOMPARE(form.label->textFormat(), Qt::PlainText);
 

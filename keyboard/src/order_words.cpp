@@ -4,21 +4,21 @@ using namespace Qt::StringLiterals;
 
 namespace rcx::keyboard {
 
-QString orderWordForKeyDown(int keyCode)
+QString orderWordForKeyDown(Qt::Key key)
 {
-    switch (keyCode) {
-    case kUpArrowKeyCode: return u"up"_s;
-    case kDownArrowKeyCode: return u"down"_s;
-    case kLeftArrowKeyCode: return u"left"_s;
-    case kRightArrowKeyCode: return u"right"_s;
-    case kEndOfControlKeyCode: return u"-1"_s;
+    switch (key) {
+    case Qt::Key_Up: return u"up"_s;
+    case Qt::Key_Down: return u"down"_s;
+    case Qt::Key_Left: return u"left"_s;
+    case Qt::Key_Right: return u"right"_s;
+    case kEndOfControlKey: return u"-1"_s;
     default: return {};
     }
 }
 
-QString orderWordForKeyPress(int keyAscii)
+QString orderWordForCharacter(QChar character)
 {
-    return keyAscii == '.' ? u"stop"_s : QString();
+    return character == u'.' ? u"stop"_s : QString();
 }
 
 QString sendingStatus(const QString &word)

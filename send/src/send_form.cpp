@@ -4,12 +4,34 @@
 #include "label_font.h"
 #include "message_packet.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace rcx::send {
+namespace {
+
+// The character code a key types (8 Backspace, 13 Enter, 22 Ctrl+V); 0 for none.
+int characterCode(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    const QString text = event.text();
+    if (text.isEmpty() || text.front() == QChar(0x7f))
+        return 0;
+    const char16_t c = text.front().unicode();
+    return c < 256 ? int(c) : int(u'?');
+}
+
+} // namespace
 
 Form1::Form1(const QString &portName, QWidget *parent)
     : Form(QStringLiteral("PC Send Messages"), 4185, 1545, parent), m_link(portName)
@@ -30,7 +52,6 @@ Form1::Form1(const QString &portName, QWidget *parent)
     setDefaultButton(Command1);
     setCancelButton(Command2);
     setTabOrder({Text1, Command1, Command2});
-    setKeyPressHandler(Text1, [this](int &KeyAscii) { Text1_KeyPress(KeyAscii); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
@@ -90,10 +111,27 @@ void Form1::Command2_Click()
     close();
 }
 
-void Form1::Form_Unload(int &Cancel)
+bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    Q_UNUSED(Cancel);
+    if (Form::eventFilter(watched, event))
+        return true;
+    if (watched != Text1 || event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // Tab moves the focus and raises no key-press event.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    int KeyAscii = characterCode(*key);
+    if (KeyAscii == 0)
+        return false;
+    Text1_KeyPress(KeyAscii);
+    return KeyAscii == 0;
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
     writeResult(QStringLiteral("0"), ResultPlace::WorkingDirectory);
+    Form::closeEvent(event);
 }
 
 } // namespace rcx::send

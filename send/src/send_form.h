@@ -34,7 +34,8 @@ public:
     const SerialLink &link() const { return m_link; }
 
 protected:
-    void Form_Unload(int &Cancel) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void showLastSent(const QString &text);

@@ -1,5 +1,5 @@
 #include "fake_toolkit.h"
-#include "tools_form.h"
+#include "tools_window.h"
 #include "window_test.h"
 
 #include <QApplication>
@@ -9,9 +9,19 @@
 
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
-using rcx::tools::Form1;
+using rcx::tools::ToolsWindow;
+using namespace Qt::StringLiterals;
 
-class TestToolsForm : public QObject
+namespace {
+
+QPushButton *actionButton(const QWidget &window, int index)
+{
+    return window.findChild<QPushButton *>(u"Command1(%1)"_s.arg(index));
+}
+
+} // namespace
+
+class TestToolsWindow : public QObject
 {
     Q_OBJECT
 public:
@@ -24,22 +34,26 @@ private Q_SLOTS:
     void closeBoxWritesNothing();
 };
 
-void TestToolsForm::layout()
+void TestToolsWindow::layout()
 {
-    Form1 form;
+    ToolsWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+    QCOMPARE(form.objectName(), u"Form1"_s);
+    QCOMPARE(form.windowTitle(), u"Form1"_s);
     QCOMPARE(form.size(), QSize(269, 186));
-    QCOMPARE(form.Label1->text(), QStringLiteral("What would you like to do?"));
-    QVERIFY(form.Label1->alignment() & Qt::AlignHCenter);
-    QCOMPARE(form.Command1[1]->geometry(), QRect(32, 80, 201, 33));
-    QCOMPARE(QApplication::focusWidget(), form.Command1[0]);
+    const auto *question = form.findChild<QLabel *>(u"Label1"_s);
+    QVERIFY(question);
+    QCOMPARE(question->text(), u"What would you like to do?"_s);
+    QVERIFY(question->alignment() & Qt::AlignHCenter);
+    QVERIFY(actionButton(form, 1));
+    QCOMPARE(actionButton(form, 1)->geometry(), QRect(32, 80, 201, 33));
+    QCOMPARE(QApplication::focusWidget(), actionButton(form, 0));
     QVERIFY(!form.defaultButton());
     QVERIFY(!form.cancelButton());
 }
 
-void TestToolsForm::buttonWritesItsNumberAndCloses_data()
+void TestToolsWindow::buttonWritesItsNumberAndCloses_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("caption");
@@ -49,30 +63,32 @@ void TestToolsForm::buttonWritesItsNumberAndCloses_data()
     QTest::newRow("turn off") << 2 << "3- Turn off the RCX brick" << QByteArray("3\r\n");
 }
 
-void TestToolsForm::buttonWritesItsNumberAndCloses()
+void TestToolsWindow::buttonWritesItsNumberAndCloses()
 {
     QFETCH(int, index);
     QFETCH(QString, caption);
     QFETCH(QByteArray, result);
     FakeToolkit fake;
     WorkingDirectory dir;
-    Form1 form;
+    ToolsWindow form;
     form.show();
-    QCOMPARE(form.Command1[index]->text(), caption);
-    QTest::mouseClick(form.Command1[index], Qt::LeftButton);
-    QCOMPARE(dir.read(QStringLiteral("result.log")), result);
+    QPushButton *button = actionButton(form, index);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(dir.read(u"result.log"_s), result);
     QVERIFY(!form.isVisible());
     QVERIFY(fake.messages.isEmpty());
 }
 
-void TestToolsForm::closeBoxWritesNothing()
+void TestToolsWindow::closeBoxWritesNothing()
 {
     WorkingDirectory dir;
-    Form1 form;
+    ToolsWindow form;
     form.show();
     form.close();
-    QVERIFY(!dir.exists(QStringLiteral("result.log")));
+    QVERIFY(!dir.exists(u"result.log"_s));
 }
 
-QTEST_MAIN(TestToolsForm)
-#include "test_tools_form.moc"
+QTEST_MAIN(TestToolsWindow)
+#include "test_tools_window.moc"

@@ -1,5 +1,5 @@
 #include "fake_toolkit.h"
-#include "keyboard_form.h"
+#include "keyboard_window.h"
 #include "twips.h"
 #include "window_test.h"
 
@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using rcx::keyboard::frmkeyboard;
+using rcx::keyboard::KeyboardWindow;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
@@ -21,37 +21,40 @@ const QString kResult = u"result.log"_s;
 // Put into result.log before every handler, so a handler that fails to write shows.
 const QByteArray kUnwritten = "unwritten\r\n";
 
+QLabel *statusLabel(const QWidget &window)
+{
+    return window.findChild<QLabel *>(u"Label2"_s);
+}
+
 // The keyboard window, recording what result.log and the status line hold
 // right after each of its key handlers.
-class RecordingKeyboard : public frmkeyboard
+class RecordingKeyboard : public KeyboardWindow
 {
 public:
     explicit RecordingKeyboard(const WorkingDirectory &dir) : m_dir(dir) {}
 
-    void Form_KeyDown(int KeyCode, int Shift) override
-    {
-        m_dir.write(kResult, kUnwritten);
-        frmkeyboard::Form_KeyDown(KeyCode, Shift);
-        record();
-    }
-    void Form_KeyPress(int &KeyAscii) override
-    {
-        const int original = KeyAscii;
-        m_dir.write(kResult, kUnwritten);
-        frmkeyboard::Form_KeyPress(KeyAscii);
-        record();
-        keyAsciiChanged = keyAsciiChanged || KeyAscii != original;
-    }
-
     QList<QByteArray> writes;
     QStringList statuses;
-    bool keyAsciiChanged = false;
+
+protected:
+    void previewKeyDown(QKeyEvent *event) override
+    {
+        m_dir.write(kResult, kUnwritten);
+        KeyboardWindow::previewKeyDown(event);
+        record();
+    }
+    void previewCharacter(QKeyEvent *event) override
+    {
+        m_dir.write(kResult, kUnwritten);
+        KeyboardWindow::previewCharacter(event);
+        record();
+    }
 
 private:
     void record()
     {
         writes.append(m_dir.read(kResult));
-        statuses.append(Label2->text());
+        statuses.append(statusLabel(*this)->text());
     }
     const WorkingDirectory &m_dir;
 };
@@ -115,13 +118,12 @@ private:
 
 QRect pixels(int left, int top, int width, int height)
 {
-    return {rcx::twipsToPixels(left), rcx::twipsToPixels(top), rcx::twipsToPixels(width),
-            rcx::twipsToPixels(height)};
+    return rcx::toPixels({left, top, width, height});
 }
 
 } // namespace
 
-class TestKeyboardForm : public QObject
+class TestKeyboardWindow : public QObject
 {
     Q_OBJECT
 public:
@@ -143,11 +145,12 @@ private Q_SLOTS:
     void failedWriteIsShownAndKeysGoOn();
 };
 
-void TestKeyboardForm::layout()
+void TestKeyboardWindow::layout()
 {
-    frmkeyboard form;
+    KeyboardWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.objectName(), u"frmkeyboard"_s);
     QCOMPARE(form.windowTitle(), u"Virtual Keyboard"_s);
     QCOMPARE(form.size(), QSize(242, 151));
     QVERIFY(form.keyPreview());
@@ -161,41 +164,47 @@ void TestKeyboardForm::layout()
         QCOMPARE(control->focusPolicy(), Qt::NoFocus);
 }
 
-void TestKeyboardForm::labels_data()
+void TestKeyboardWindow::labels_data()
 {
-    QTest::addColumn<int>("which"); // -1 Label1, -2 Label2, else the index of Label3
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<bool>("centred");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("Label1 title") << -1 << u"Controlling the RCX"_s << pixels(120, 120, 3375, 375) << true
-                                  << true;
-    QTest::newRow("Label2 status line at start") << -2 << u"Press a keyboard key to give orders to the RCX"_s
-                                                 << pixels(120, 720, 3495, 255) << false << false;
-    QTest::newRow("Label3(1) Up on top") << 1 << u"Up"_s << pixels(1440, 1200, 615, 255) << true << true;
-    QTest::newRow("Label3(2) Left") << 2 << u"Left"_s << pixels(600, 1560, 615, 255) << true << true;
+    QTest::newRow("Label1 title") << u"Label1"_s << u"Controlling the RCX"_s << pixels(120, 120, 3375, 375)
+                                  << true << true;
+    QTest::newRow("Label2 status line at start")
+        << u"Label2"_s << u"Press a keyboard key to give orders to the RCX"_s << pixels(120, 720, 3495, 255)
+        << false << false;
+    QTest::newRow("Label3(1) Up on top")
+        << u"Label3(1)"_s << u"Up"_s << pixels(1440, 1200, 615, 255) << true << true;
+    QTest::newRow("Label3(2) Left") << u"Label3(2)"_s << u"Left"_s << pixels(600, 1560, 615, 255) << true
+                                    << true;
     QTest::newRow("Label3(0) point in the middle")
-        << 0 << u"."_s << pixels(1440, 1560, 615, 255) << true << true;
-    QTest::newRow("Label3(3) Right") << 3 << u"Right"_s << pixels(2280, 1560, 615, 255) << true << true;
-    QTest::newRow("Label3(4) Down below") << 4 << u"Down"_s << pixels(1440, 1920, 615, 255) << true << true;
+        << u"Label3(0)"_s << u"."_s << pixels(1440, 1560, 615, 255) << true << true;
+    QTest::newRow("Label3(3) Right") << u"Label3(3)"_s << u"Right"_s << pixels(2280, 1560, 615, 255) << true
+                                     << true;
+    QTest::newRow("Label3(4) Down below")
+        << u"Label3(4)"_s << u"Down"_s << pixels(1440, 1920, 615, 255) << true << true;
 }
 
-void TestKeyboardForm::labels()
+void TestKeyboardWindow::labels()
 {
-    QFETCH(int, which);
+    QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, place);
     QFETCH(bool, centred);
     QFETCH(bool, bold);
-    frmkeyboard form;
-    const QLabel *label = which == -1 ? form.Label1 : which == -2 ? form.Label2 : form.Label3[which];
+    KeyboardWindow form;
+    const auto *label = form.findChild<QLabel *>(name);
+    QVERIFY(label);
     QCOMPARE(label->text(), caption);
     QCOMPARE(label->geometry(), place);
     QCOMPARE(bool(label->alignment() & Qt::AlignHCenter), centred);
     QCOMPARE(label->font().bold(), bold);
 }
 
-void TestKeyboardForm::arrowsArePainted_data()
+void TestKeyboardWindow::arrowsArePainted_data()
 {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<bool>("inked");
@@ -219,17 +228,17 @@ void TestKeyboardForm::arrowsArePainted_data()
     QTest::newRow("nothing between the Left label and the left arrow") << QPoint(36, 112) << false;
 }
 
-void TestKeyboardForm::arrowsArePainted()
+void TestKeyboardWindow::arrowsArePainted()
 {
     QFETCH(QPoint, pixel);
     QFETCH(bool, inked);
-    frmkeyboard form;
+    KeyboardWindow form;
     const QImage image = form.grab().toImage();
     const QColor ink = form.palette().color(QPalette::WindowText);
     QCOMPARE(image.pixelColor(pixel) == ink, inked);
 }
 
-void TestKeyboardForm::keysWriteTheirOrderWords_data()
+void TestKeyboardWindow::keysWriteTheirOrderWords_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -287,7 +296,7 @@ void TestKeyboardForm::keysWriteTheirOrderWords_data()
         << 0;
 }
 
-void TestKeyboardForm::keysWriteTheirOrderWords()
+void TestKeyboardWindow::keysWriteTheirOrderWords()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -306,13 +315,12 @@ void TestKeyboardForm::keysWriteTheirOrderWords()
     QCOMPARE(form.writes, writes);
     QCOMPARE(form.statuses, statuses);
     QCOMPARE(dir.read(kResult), writes.last());
-    QCOMPARE(form.Label2->text(), statuses.last());
+    QCOMPARE(statusLabel(form)->text(), statuses.last());
     QCOMPARE(fake.terminations, terminations);
     QVERIFY(fake.messages.isEmpty());
-    QVERIFY(!form.keyAsciiChanged);
 }
 
-void TestKeyboardForm::autoRepeatRewritesTheWord()
+void TestKeyboardWindow::autoRepeatRewritesTheWord()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
@@ -329,15 +337,15 @@ void TestKeyboardForm::autoRepeatRewritesTheWord()
     QCOMPARE(dir.read(kResult), QByteArray("stop\r\n"));
 }
 
-void TestKeyboardForm::statusLineIsPaintedRightAfterEachWrite()
+void TestKeyboardWindow::statusLineIsPaintedRightAfterEachWrite()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
-    frmkeyboard form;
+    KeyboardWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
-    PaintWitness witness(form.Label2, dir);
+    PaintWitness witness(statusLabel(form), dir);
     // No event loop runs between the keys: keys arriving faster than the loop
     // spins must still show, each only once its word is in the file.
     pressKey(Qt::Key_Up);
@@ -346,11 +354,11 @@ void TestKeyboardForm::statusLineIsPaintedRightAfterEachWrite()
                                           u"sending 'stop' / stop%0D%0A"_s}));
 }
 
-void TestKeyboardForm::escWritesEndThenTerminates()
+void TestKeyboardWindow::escWritesEndThenTerminates()
 {
     WorkingDirectory dir;
     TerminationWitness witness(dir);
-    frmkeyboard form;
+    KeyboardWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     pressKey(Qt::Key_Up);
@@ -359,12 +367,12 @@ void TestKeyboardForm::escWritesEndThenTerminates()
     // never ran (it would have written an empty line).
     QCOMPARE(witness.resultAtTermination, QList<QByteArray>{"-1\r\n"});
     QCOMPARE(dir.read(kResult), QByteArray("-1\r\n"));
-    QCOMPARE(form.Label2->text(), u"sending '-1'"_s);
+    QCOMPARE(statusLabel(form)->text(), u"sending '-1'"_s);
     // Termination ends the program without closing the window first.
     QVERIFY(form.isVisible());
 }
 
-void TestKeyboardForm::closeBoxWritesNothing_data()
+void TestKeyboardWindow::closeBoxWritesNothing_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<int>("key");
@@ -379,7 +387,7 @@ void TestKeyboardForm::closeBoxWritesNothing_data()
         << QByteArray() << int(Qt::Key_Period) << u"."_s << QByteArray("stop\r\n");
 }
 
-void TestKeyboardForm::closeBoxWritesNothing()
+void TestKeyboardWindow::closeBoxWritesNothing()
 {
     QFETCH(QByteArray, before);
     QFETCH(int, key);
@@ -389,7 +397,7 @@ void TestKeyboardForm::closeBoxWritesNothing()
     WorkingDirectory dir;
     if (!before.isEmpty())
         dir.write(kResult, before);
-    frmkeyboard form;
+    KeyboardWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (key)
@@ -401,13 +409,13 @@ void TestKeyboardForm::closeBoxWritesNothing()
     QCOMPARE(fake.terminations, 0);
 }
 
-void TestKeyboardForm::failedWriteIsShownAndKeysGoOn()
+void TestKeyboardWindow::failedWriteIsShownAndKeysGoOn()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     // A folder in the file's place makes every write fail.
     QVERIFY(QDir(dir.path()).mkdir(kResult));
-    frmkeyboard form;
+    KeyboardWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     pressKey(Qt::Key_Up);
@@ -417,8 +425,8 @@ void TestKeyboardForm::failedWriteIsShownAndKeysGoOn()
     pressKey(Qt::Key_Down);
     QCOMPARE(fake.messages.size(), 1);
     QCOMPARE(dir.read(kResult), QByteArray("down\r\n"));
-    QCOMPARE(form.Label2->text(), u"sending 'down'"_s);
+    QCOMPARE(statusLabel(form)->text(), u"sending 'down'"_s);
 }
 
-QTEST_MAIN(TestKeyboardForm)
-#include "test_keyboard_form.moc"
+QTEST_MAIN(TestKeyboardWindow)
+#include "test_keyboard_window.moc"

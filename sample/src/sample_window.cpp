@@ -1,0 +1,27 @@
+#include "sample_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace rcx::sample {
+
+SampleWindow::SampleWindow(QWidget *parent) : Form(u"Form1"_s, 4230, 2325, parent)
+{
+    setObjectName(u"Form1"_s);
+    m_messageLabel = addLabel(u"This program has perform a great computation!"_s, {120, 120, 3975, 495});
+    m_messageLabel->setObjectName(u"Label1"_s);
+    m_answerButton = addButton(u"write result and quit"_s, {1440, 960, 1935, 615});
+    m_answerButton->setObjectName(u"Command1"_s);
+    connect(m_answerButton, &QPushButton::clicked, this, &SampleWindow::answerYes);
+    setTabOrder({m_answerButton});
+}
+
+void SampleWindow::answerYes()
+{
+    writeResult(u"yes"_s, ResultPlace::WorkingDirectory);
+    close();
+}
+
+} // namespace rcx::sample
