@@ -73,8 +73,8 @@ void SetupAndFillChartFull(benchmark::State &state)
     ReadDatalog(table);
     for (auto _ : state) {
         ChartGrid grid = initialChartGrid();
-        SetupChart(table, grid);
-        FillChart(table, grid);
+        setupChart(table, grid);
+        fillChart(table, grid);
         benchmark::DoNotOptimize(grid);
     }
 }

@@ -48,13 +48,13 @@ main_form::main_form(QWidget *parent) : Form(QStringLiteral("Plotwell"), kClient
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &main_form::Timer1_Timer);
 
-    connect(MSChart1, &ChartView::axisActivated, this, [this](int axisID, int axisIndex, int mouseFlags) {
+    connect(MSChart1, &ChartView::axisActivated, this, [this](int axisID) {
         int cancel = 0;
-        MSChart1_AxisActivated(axisID, axisIndex, mouseFlags, cancel);
+        MSChart1_AxisActivated(axisID, 1, 0, cancel);
     });
-    connect(MSChart1, &ChartView::seriesActivated, this, [this](int series, int mouseFlags) {
+    connect(MSChart1, &ChartView::seriesActivated, this, [this](int series) {
         int cancel = 0;
-        MSChart1_SeriesActivated(series, mouseFlags, cancel);
+        MSChart1_SeriesActivated(series, 0, cancel);
     });
 
     chooseImagePath = [this] {
@@ -120,8 +120,8 @@ void main_form::Timer1_Timer()
         showMessage(QStringLiteral("File datalog.dat (containing the datalog) not found"));
 
     if (!m_table.loadFailed()) {
-        SetupChart(m_table, MSChart1->grid());
-        FillChart(m_table, MSChart1->grid());
+        setupChart(m_table, MSChart1->grid());
+        fillChart(m_table, MSChart1->grid());
         MSChart1->showGrid();
     }
     // The chart of the records read so far is up before the message on what stopped the reading.
