@@ -2,7 +2,7 @@
 #include "chart_grid.h"
 #include "chart_view.h"
 #include "datalog_reader.h"
-#include "main_form.h"
+#include "plotwell_window.h"
 #include "series_table.h"
 
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace rcx::plotwell;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -73,8 +74,8 @@ void SetupAndFillChartFull(benchmark::State &state)
     ReadDatalog(table);
     for (auto _ : state) {
         ChartGrid grid = initialChartGrid();
-        SetupChart(table, grid);
-        FillChart(table, grid);
+        setupChart(table, grid);
+        fillChart(table, grid);
         benchmark::DoNotOptimize(grid);
     }
 }
@@ -83,11 +84,12 @@ BENCHMARK(SetupAndFillChartFull)->Unit(benchmark::kMicrosecond);
 // The window after its start-up load of the full log.
 struct LoadedWindow {
     FullLogFolder folder;
-    main_form form;
+    PlotwellWindow form;
+    ChartView &chart = *form.findChild<ChartView *>(u"MSChart1"_s);
     LoadedWindow()
     {
         form.show();
-        form.Timer1_Timer();
+        QMetaObject::invokeMethod(&form, "loadDatalog");
         QApplication::processEvents();
     }
 };
@@ -97,8 +99,8 @@ void PlotwellChartRepaint(benchmark::State &state)
     LoadedWindow window;
     for (auto _ : state)
         window.form.repaintChart();
-    state.counters["width"] = window.form.MSChart1->width();
-    state.counters["height"] = window.form.MSChart1->height();
+    state.counters["width"] = window.chart.width();
+    state.counters["height"] = window.chart.height();
 }
 BENCHMARK(PlotwellChartRepaint)->Unit(benchmark::kMicrosecond);
 
@@ -114,8 +116,8 @@ void FloorMinMaxPolylines(benchmark::State &state)
 {
     LoadedWindow window;
     const SeriesTable &table = window.form.seriesTable();
-    const QSize size = window.form.MSChart1->size();
-    const QRect plot = window.form.MSChart1->axisRect()->rect();
+    const QSize size = window.chart.size();
+    const QRect plot = window.chart.axisRect()->rect();
     // The raster engine's own opaque format: nothing to blend, nothing to convert.
     QImage image(size, QImage::Format_RGB32);
     const int records = table.recordCount();

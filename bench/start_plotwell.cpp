@@ -2,12 +2,14 @@
 // start to the chart painted with the loaded log.
 #include "chart_view.h"
 #include "first_paint.h"
-#include "main_form.h"
+#include "plotwell_window.h"
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-rcx::plotwell::main_form *g_window = nullptr;
+rcx::plotwell::PlotwellWindow *g_window = nullptr;
 bool logLoaded()
 {
     return g_window && g_window->seriesTable().recordCount() > 0;
@@ -17,9 +19,9 @@ bool logLoaded()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    rcx::plotwell::main_form window;
+    rcx::plotwell::PlotwellWindow window;
     g_window = &window;
-    rcx::bench::reportFirstPaint(window.MSChart1, logLoaded);
+    rcx::bench::reportFirstPaint(window.findChild<rcx::plotwell::ChartView *>(u"MSChart1"_s), logLoaded);
     window.show();
     return app.exec();
 }

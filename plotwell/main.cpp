@@ -1,11 +1,11 @@
-#include "main_form.h"
+#include "plotwell_window.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    rcx::plotwell::main_form window;
+    rcx::plotwell::PlotwellWindow window;
     window.show();
     return app.exec();
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace rcx::plotwell {
 
 void ChartGrid::setColumnCount(int count)
@@ -77,61 +79,58 @@ ChartGrid initialChartGrid()
     grid.setRowCount(kRows);
     for (int column = 1; column <= kColumns; ++column) {
         grid.setColumn(column);
-        grid.setColumnLabel(QStringLiteral("C") + decimalText(column));
+        grid.setColumnLabel(u"C"_s + decimalText(column));
         grid.setRow(1);
         // A gentle wave, so the sample columns are told apart.
         grid.writeValue(std::int16_t(20 + (column * 7) % 30));
     }
     for (int row = 1; row <= kRows; ++row) {
         grid.setRow(row);
-        grid.setRowLabel(QStringLiteral("R") + decimalText(row));
+        grid.setRowLabel(u"R"_s + decimalText(row));
     }
     grid.setColumn(1);
     grid.setRow(1);
     return grid;
 }
 
-namespace {
-
-bool included(const SeriesTable &table, int slot)
+std::vector<int> includedSlots(const SeriesTable &table)
 {
-    return table.value(slot, table.recordCount()) != kNoValue;
+    std::vector<int> slots;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (table.value(slot, table.recordCount()) != kNoValue)
+            slots.push_back(slot);
+    }
+    return slots;
 }
 
-} // namespace
-
-void SetupChart(const SeriesTable &table, ChartGrid &grid)
+void setupChart(const SeriesTable &table, ChartGrid &grid)
 {
-    const int records = table.recordCount();
-    int k = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (!included(table, slot))
-            continue;
-        ++k;
-        grid.setColumn(k);
-        grid.setColumnLabel(table.name(slot));
+    const std::vector<int> slots = includedSlots(table);
+    // The counts come first: a column or row beyond the count cannot be made
+    // current, and its label would land on another one.
+    grid.setColumnCount(int(slots.size()));
+    for (int column = 1; column <= grid.columnCount(); ++column) {
+        grid.setColumn(column);
+        grid.setColumnLabel(table.name(slots[std::size_t(column - 1)]));
     }
-    grid.setColumnCount(k);
-    grid.setRowCount(records);
-    for (int r = 1; r <= records; ++r) {
-        grid.setRow(r);
-        grid.setRowLabel(decimalText(r));
+    grid.setRowCount(table.recordCount());
+    for (int row = 1; row <= grid.rowCount(); ++row) {
+        grid.setRow(row);
+        grid.setRowLabel(decimalText(row));
     }
     grid.setLegendShown(true);
 }
 
-void FillChart(const SeriesTable &table, ChartGrid &grid)
+void fillChart(const SeriesTable &table, ChartGrid &grid)
 {
+    const std::vector<int> slots = includedSlots(table);
     const int records = table.recordCount();
     grid.setRow(1);
-    int k = 0;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (!included(table, slot))
-            continue;
-        ++k;
-        grid.setColumn(k);
-        for (int r = 1; r <= records; ++r) {
-            const std::int16_t value = table.value(slot, r);
+    for (int column = 1; column <= int(slots.size()); ++column) {
+        grid.setColumn(column);
+        const int slot = slots[std::size_t(column - 1)];
+        for (int record = 1; record <= records; ++record) {
+            const std::int16_t value = table.value(slot, record);
             grid.writeValue(value == kNoValue ? 0 : value);
         }
     }
@@ -139,18 +138,18 @@ void FillChart(const SeriesTable &table, ChartGrid &grid)
 
 QString gridAsTabSeparatedText(const ChartGrid &grid)
 {
-    QString text = QStringLiteral("Record");
+    QString text = u"Record"_s;
     for (int column = 1; column <= grid.columnCount(); ++column)
-        text += QLatin1Char('\t') + grid.columnLabel(column);
-    text += QLatin1Char('\n');
+        text += u'\t' + grid.columnLabel(column);
+    text += u'\n';
     for (int row = 1; row <= grid.rowCount(); ++row) {
         text += grid.rowLabel(row);
         for (int column = 1; column <= grid.columnCount(); ++column) {
-            text += QLatin1Char('\t');
+            text += u'\t';
             if (const auto value = grid.cell(row, column))
                 text += decimalText(*value);
         }
-        text += QLatin1Char('\n');
+        text += u'\n';
     }
     return text;
 }

@@ -56,12 +56,17 @@ private:
 // one sample value per column in row 1 and no legend.
 ChartGrid initialChartGrid();
 
-// Lays the grid out for the loaded log: one column per included slot (a slot
-// whose value at the last record is not the no-value marker), labelled with its
-// name in slot order; rows labelled 1 to the record count; the legend shown.
-void SetupChart(const SeriesTable &table, ChartGrid &grid);
+// The slots the chart shows, in increasing order: those whose value at the
+// last record is not the no-value marker. Column k of the chart is the k-th of them.
+std::vector<int> includedSlots(const SeriesTable &table);
+
+// Lays the grid out for the loaded log, whatever it held before: one column per
+// included slot, labelled with its name; rows labelled 1 to the record count;
+// the legend shown.
+void setupChart(const SeriesTable &table, ChartGrid &grid);
 // Writes every included slot's values, record by record, with 0 for the marker.
-void FillChart(const SeriesTable &table, ChartGrid &grid);
+// Expects the grid as setupChart left it for the same table.
+void fillChart(const SeriesTable &table, ChartGrid &grid);
 
 // The grid as tab-separated text for a spreadsheet: a heading line with the
 // column labels, then one line per row starting with the row label; empty cells stay empty.

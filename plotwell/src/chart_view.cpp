@@ -1,6 +1,5 @@
 #include "chart_view.h"
 
-#include "form.h"
 #include "label_font.h"
 #include "numeric.h"
 #include "record_ticker.h"
@@ -10,11 +9,13 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace rcx::plotwell {
 
 namespace {
 
-const QString kFontFamily = QStringLiteral("MS Sans Serif");
+const QString kFontFamily = u"MS Sans Serif"_s;
 
 // Ten colours that are easy to tell apart, then the same hues darker and
 // lighter for the rest of forty.
@@ -41,25 +42,26 @@ constexpr double kFewestRecordsShown = 5;
 
 ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
 {
-    setMouseTracking(true);
     setPlottingHint(QCP::phFastPolylines, true);
     // The step lines run along the pixel grid, where smoothing only blurs them
     // into two rows of half-tone and costs the most of every replot.
     setNotAntialiasedElements(QCP::aePlottables);
-    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    axisRect()->setRangeDrag(Qt::Horizontal);
-    axisRect()->setRangeZoom(Qt::Horizontal);
-    axisRect()->setRangeDragAxes(xAxis, yAxis);
-    axisRect()->setRangeZoomAxes(xAxis, yAxis);
+    setUpLayout();
+    setUpAxes();
+    setUpInteraction();
+    showGrid();
+}
 
-    // Title above, then the plot with its legend on the right, then the footnote.
+// Title above, then the plot with its legend on the right, then the footnote.
+void ChartView::setUpLayout()
+{
     QCPAxisRect *plot = axisRect();
     plotLayout()->take(plot);
     plotLayout()->simplify();
-    m_title = new QCPTextElement(this, QStringLiteral("Datalog elements"), labelFont(kFontFamily, 12, false));
+    m_title = new QCPTextElement(this, u"Datalog elements"_s, labelFont(kFontFamily, 12, false));
     m_plotRow = new QCPLayoutGrid;
-    m_footnote = new QCPTextElement(this, QStringLiteral("Note: Data are in the logged order."),
-                                    labelFont(kFontFamily, 8, false));
+    m_footnote =
+        new QCPTextElement(this, u"Note: Data are in the logged order."_s, labelFont(kFontFamily, 8, false));
     plotLayout()->addElement(0, 0, m_title);
     plotLayout()->addElement(1, 0, m_plotRow);
     plotLayout()->addElement(2, 0, m_footnote);
@@ -68,7 +70,7 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
     plotLayout()->setAutoMargins(QCP::msNone);
     m_plotRow->addElement(0, 0, plot);
     // The legend keeps its own height, centred beside the plot, with room above and below.
-    axisRect()->insetLayout()->take(legend);
+    plot->insetLayout()->take(legend);
     auto *legendColumn = new QCPLayoutGrid;
     m_plotRow->addElement(0, 1, legendColumn);
     m_plotRow->setColumnStretchFactor(1, 0.001);
@@ -85,11 +87,16 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
     legend->setRowSpacing(0);
     legend->setColumnSpacing(6);
     setAutoAddPlottableToLegend(false);
+}
 
+// The records along the bottom with their own ticker, the values on the left,
+// and the secondary value axis on the right, hidden until it holds a series.
+void ChartView::setUpAxes()
+{
     const QFont axisTitleFont = labelFont(kFontFamily, 8, false);
     const QFont tickFont = labelFont(kFontFamily, 8, false);
-    xAxis->setLabel(QStringLiteral("Moment loggued"));
-    yAxis->setLabel(QStringLiteral("Value loggued"));
+    xAxis->setLabel(u"Moment loggued"_s);
+    yAxis->setLabel(u"Value loggued"_s);
     for (QCPAxis *axis : {xAxis, yAxis, yAxis2}) {
         axis->setLabelFont(axisTitleFont);
         axis->setTickLabelFont(tickFont);
@@ -100,43 +107,45 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
     xAxis->grid()->setVisible(false);
     yAxis2->setTickLabels(true);
     yAxis2->setVisible(false);
-
     connect(this, &QCustomPlot::beforeReplot, this, &ChartView::chooseLabelOrientation);
     connect(this, &QCustomPlot::beforeReplot, this, [this] { m_replotWhenShown = false; });
+}
+
+// Dragging and zooming act on the records only and stay inside them; tool tips
+// follow the mouse; double-clicks on an axis, a line or a legend entry are reported.
+void ChartView::setUpInteraction()
+{
+    setMouseTracking(true);
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    axisRect()->setRangeDrag(Qt::Horizontal);
+    axisRect()->setRangeZoom(Qt::Horizontal);
+    axisRect()->setRangeDragAxes(xAxis, yAxis);
+    axisRect()->setRangeZoomAxes(xAxis, yAxis);
     connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
             &ChartView::keepRecordRangeInside);
-    connect(this, &QCustomPlot::axisDoubleClick, this,
-            [this](QCPAxis *axis, QCPAxis::SelectablePart, QMouseEvent *event) {
-                const int axisID = axis == xAxis ? 0 : axis == yAxis ? 1 : axis == yAxis2 ? 2 : -1;
-                if (axisID < 0)
-                    return;
-                const int flags = shiftState(event->modifiers());
-                QMetaObject::invokeMethod(
-                    this, [this, axisID, flags] { Q_EMIT axisActivated(axisID, 1, flags); },
-                    Qt::QueuedConnection);
-            });
-    connect(
-        this, &QCustomPlot::plottableDoubleClick, this,
-        [this](QCPAbstractPlottable *plottable, int, QMouseEvent *event) { reportSeries(plottable, event); });
-    connect(this, &QCustomPlot::legendDoubleClick, this,
-            [this](QCPLegend *, QCPAbstractLegendItem *item, QMouseEvent *event) {
-                if (auto *entry = qobject_cast<QCPPlottableLegendItem *>(item))
-                    reportSeries(entry->plottable(), event);
-            });
-
-    showGrid();
+    connect(this, &QCustomPlot::axisDoubleClick, this, [this](QCPAxis *axis, QCPAxis::SelectablePart) {
+        const int axisID = axis == xAxis ? 0 : axis == yAxis ? 1 : axis == yAxis2 ? 2 : -1;
+        if (axisID >= 0)
+            QMetaObject::invokeMethod(
+                this, [this, axisID] { Q_EMIT axisActivated(axisID); }, Qt::QueuedConnection);
+    });
+    connect(this, &QCustomPlot::plottableDoubleClick, this,
+            [this](QCPAbstractPlottable *plottable) { reportSeries(plottable); });
+    connect(this, &QCustomPlot::legendDoubleClick, this, [this](QCPLegend *, QCPAbstractLegendItem *item) {
+        if (auto *entry = qobject_cast<QCPPlottableLegendItem *>(item))
+            reportSeries(entry->plottable());
+    });
 }
 
 ChartView::~ChartView() = default;
 
-void ChartView::reportSeries(QCPAbstractPlottable *plottable, QMouseEvent *event)
+void ChartView::reportSeries(QCPAbstractPlottable *plottable)
 {
     const int series = int(m_series.indexOf(qobject_cast<QCPGraph *>(plottable))) + 1;
     if (series == 0)
         return;
-    const int flags = shiftState(event->modifiers());
     QMetaObject::invokeMethod(
-        this, [this, series, flags] { Q_EMIT seriesActivated(series, flags); }, Qt::QueuedConnection);
+        this, [this, series] { Q_EMIT seriesActivated(series); }, Qt::QueuedConnection);
 }
 
 void ChartView::showGrid()
@@ -332,8 +341,8 @@ QString ChartView::toolTipAt(const QPointF &pos) const
     const auto value = m_grid.cell(record, series);
     if (!value)
         return {};
-    return QStringLiteral("%1, record %2: %3")
-        .arg(m_grid.columnLabel(series), m_grid.rowLabel(record), decimalText(*value));
+    return u"%1, record %2: %3"_s.arg(m_grid.columnLabel(series), m_grid.rowLabel(record),
+                                      decimalText(*value));
 }
 
 QImage ChartView::chartImage()

@@ -58,8 +58,9 @@ public:
 
 Q_SIGNALS:
     // axisID: 0 the record axis, 1 the value axis, 2 the secondary value axis.
-    void axisActivated(int axisID, int AxisIndex, int MouseFlags);
-    void seriesActivated(int Series, int MouseFlags);
+    void axisActivated(int axisID);
+    // series: 1-based, the series' column in the grid.
+    void seriesActivated(int series);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -67,12 +68,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    void setUpLayout();
+    void setUpAxes();
+    void setUpInteraction();
     QCPRange fullRecordRange() const;
     void keepRecordRangeInside(const QCPRange &range);
     void rescaleValueAxes();
     void fitLegend();
     void chooseLabelOrientation();
-    void reportSeries(QCPAbstractPlottable *plottable, QMouseEvent *event);
+    void reportSeries(QCPAbstractPlottable *plottable);
     // Replots now when visible; a hidden chart replots once when it is shown,
     // however often it changed in the meantime.
     void replotWhenShown();

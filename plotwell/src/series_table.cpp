@@ -2,6 +2,8 @@
 
 #include "numeric.h"
 
+using namespace Qt::StringLiterals;
+
 namespace rcx::plotwell {
 
 namespace {
@@ -9,12 +11,12 @@ namespace {
 QString slotName(int slot)
 {
     if (slot < 32)
-        return QStringLiteral("Var") + decimalText(slot);
+        return u"Var"_s + decimalText(slot);
     if (slot < 36)
-        return QStringLiteral("Tim") + decimalText(slot - 32);
+        return u"Tim"_s + decimalText(slot - 32);
     if (slot < 39)
-        return QStringLiteral("Sen") + decimalText(slot - 35); // Sen1 is sensor 0
-    return QStringLiteral("Watch");
+        return u"Sen"_s + decimalText(slot - 35); // Sen1 is sensor 0
+    return u"Watch"_s;
 }
 
 } // namespace

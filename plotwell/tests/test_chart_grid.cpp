@@ -78,26 +78,40 @@ void TestChartGrid::setupAndFill_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QList<QList<int>>>("values");
+    // The logs the grid was laid out and filled for before, in order; none: the initial grid.
+    QTest::addColumn<QByteArrayList>("earlierLogs");
+
+    const QByteArray everyKind("14,0,1\n9,2,2\n1,3,3\n0,31,4\n0,0,5\n");
+    const QStringList everyKindColumns{u"Var0"_s, u"Var31"_s, u"Tim3"_s, u"Sen3"_s, u"Watch"_s};
+    const QList<QList<int>> everyKindValues{
+        {0, 0, 0, 0, 5}, {0, 0, 0, 4, 4}, {0, 0, 3, 3, 3}, {0, 2, 2, 2, 2}, {1, 1, 1, 1, 1}};
 
     QTest::newRow("one record") << QByteArray("0,5,100\r\n") << QStringList{u"Var5"_s} << 1
-                                << QList<QList<int>>{{100}};
+                                << QList<QList<int>>{{100}} << QByteArrayList{};
     QTest::newRow("slot order, not order of first appearance")
         << QByteArray("1,2,7\r\n9,0,30\r\n1,2,8\r\n") << QStringList{u"Tim2"_s, u"Sen1"_s} << 3
-        << QList<QList<int>>{{7, 7, 8}, {0, 30, 30}};
+        << QList<QList<int>>{{7, 7, 8}, {0, 30, 30}} << QByteArrayList{};
     QTest::newRow("only the watch") << QByteArray("14,0,3\n14,0,4\n") << QStringList{u"Watch"_s} << 2
-                                    << QList<QList<int>>{{3, 4}};
+                                    << QList<QList<int>>{{3, 4}} << QByteArrayList{};
     QTest::newRow("a logged -9999 shows as 0")
         << QByteArray("0,1,-9999\n0,2,5\n0,1,6\n") << QStringList{u"Var1"_s, u"Var2"_s} << 3
-        << QList<QList<int>>{{0, 0, 6}, {0, 5, 5}};
+        << QList<QList<int>>{{0, 0, 6}, {0, 5, 5}} << QByteArrayList{};
     QTest::newRow("a series ending on -9999 is left out")
         << QByteArray("0,1,5\n0,1,-9999\n0,2,3\n") << QStringList{u"Var2"_s} << 3
-        << QList<QList<int>>{{0, 0, 3}};
+        << QList<QList<int>>{{0, 0, 3}} << QByteArrayList{};
     QTest::newRow("every kind of source")
-        << QByteArray("14,0,1\n9,2,2\n1,3,3\n0,31,4\n0,0,5\n")
-        << QStringList{u"Var0"_s, u"Var31"_s, u"Tim3"_s, u"Sen3"_s, u"Watch"_s} << 5
-        << QList<QList<int>>{
-               {0, 0, 0, 0, 5}, {0, 0, 0, 4, 4}, {0, 0, 3, 3, 3}, {0, 2, 2, 2, 2}, {1, 1, 1, 1, 1}};
-    QTest::newRow("empty log") << QByteArray() << QStringList{} << 0 << QList<QList<int>>{};
+        << everyKind << everyKindColumns << 5 << everyKindValues << QByteArrayList{};
+    QTest::newRow("empty log") << QByteArray() << QStringList{} << 0 << QList<QList<int>>{}
+                               << QByteArrayList{};
+
+    // A grid already laid out, with fewer, more or no columns and rows than the log needs.
+    QTest::newRow("laid out again after a log of fewer series")
+        << everyKind << everyKindColumns << 5 << everyKindValues << QByteArrayList{"0,4,1\n0,0,2\n"};
+    QTest::newRow("laid out again after an empty log")
+        << everyKind << everyKindColumns << 5 << everyKindValues << QByteArrayList{QByteArray()};
+    QTest::newRow("laid out again after a log of more series")
+        << QByteArray("1,2,7\n9,0,30\n1,2,8\n") << QStringList{u"Tim2"_s, u"Sen1"_s} << 3
+        << QList<QList<int>>{{7, 7, 8}, {0, 30, 30}} << QByteArrayList{everyKind};
 }
 
 void TestChartGrid::setupAndFill()
@@ -106,11 +120,17 @@ void TestChartGrid::setupAndFill()
     QFETCH(QStringList, columns);
     QFETCH(int, rows);
     QFETCH(QList<QList<int>>, values);
-    const SeriesTable table = loaded(bytes);
+    QFETCH(QByteArrayList, earlierLogs);
     // As in the window: the grid starts out as the initial one.
     ChartGrid grid = initialChartGrid();
-    SetupChart(table, grid);
-    FillChart(table, grid);
+    for (const QByteArray &earlier : std::as_const(earlierLogs)) {
+        const SeriesTable table = loaded(earlier);
+        setupChart(table, grid);
+        fillChart(table, grid);
+    }
+    const SeriesTable table = loaded(bytes);
+    setupChart(table, grid);
+    fillChart(table, grid);
 
     QCOMPARE(grid.columnCount(), int(columns.size()));
     for (int column = 1; column <= grid.columnCount(); ++column)
@@ -157,8 +177,8 @@ void TestChartGrid::tabSeparatedText()
 {
     const SeriesTable table = loaded("1,2,7\r\n9,0,30\r\n1,2,-8\r\n");
     ChartGrid grid = initialChartGrid();
-    SetupChart(table, grid);
-    FillChart(table, grid);
+    setupChart(table, grid);
+    fillChart(table, grid);
     QCOMPARE(gridAsTabSeparatedText(grid),
              QStringLiteral("Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t-8\t30\n"));
 
@@ -218,8 +238,8 @@ void TestChartGrid::fullLogNeedsFewCorners()
         log += "0," + QByteArray::number(record % 32) + ',' + QByteArray::number(record) + '\n';
     const SeriesTable table = loaded(log);
     ChartGrid grid = initialChartGrid();
-    SetupChart(table, grid);
-    FillChart(table, grid);
+    setupChart(table, grid);
+    fillChart(table, grid);
     qsizetype corners = 0;
     for (int column = 1; column <= grid.columnCount(); ++column)
         corners += stepLine(grid, column).keys.size();

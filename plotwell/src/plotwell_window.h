@@ -5,6 +5,7 @@
 #include "series_table.h"
 
 #include <functional>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -19,30 +20,18 @@ class ChartView;
 // The datalog chart window: loads datalog.dat shortly after it is shown,
 // charts it, lets the user set the record axis' graduation and move single
 // series to the secondary value axis, and reports to the host on Quit.
-class main_form : public Form
+// The window and its controls carry the names the host's tools know them by:
+// main_form, MSChart1, Command1, Label1, Timer1.
+class PlotwellWindow : public Form
 {
     Q_OBJECT
 public:
-    explicit main_form(QWidget *parent = nullptr);
-    ~main_form() override;
+    explicit PlotwellWindow(QWidget *parent = nullptr);
+    ~PlotwellWindow() override;
 
-    ChartView *MSChart1 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QTimer *Timer1 = nullptr;
-
-    void Timer1_Timer();
-    void MSChart1_AxisActivated(int axisID, int AxisIndex, int MouseFlags, int &Cancel);
-    void MSChart1_SeriesActivated(int Series, int MouseFlags, int &Cancel);
-    void Command1_Click();
-
-    // The chart's right-click menu.
-    QAction *saveImageAction = nullptr;
-    QAction *copyDataAction = nullptr;
-    QAction *resetViewAction = nullptr;
     // Asks where to save the chart image; empty when cancelled. A file dialog
     // unless replaced (tests answer it themselves).
-    std::function<QString()> chooseImagePath;
+    void setImagePathChooser(std::function<QString()> chooser) { m_chooseImagePath = std::move(chooser); }
     // Writes the chart as a PNG; a failure is shown in a message box naming the file and the reason.
     bool saveChartImage(const QString &path);
     // Puts the chart's data on the clipboard as tab-separated text.
@@ -56,13 +45,30 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-private:
+private Q_SLOTS:
+    // Runs once, shortly after the window is first shown.
+    void loadDatalog();
+    // Sets the record axis' spacing of labels and marks to the user's answer.
+    void askGraduation();
+    void toggleSeriesAxis(int series);
+    void quit();
     void saveChartImageAs();
     void showChartMenu(const QPoint &pos);
+
+private:
     void placeControls();
 
-    SeriesTable m_table;
+    ChartView *m_chart = nullptr;
+    QPushButton *m_quitButton = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QTimer *m_startTimer = nullptr;
+    // The chart's right-click menu.
     QMenu *m_chartMenu = nullptr;
+    QAction *m_saveImageAction = nullptr;
+    QAction *m_copyDataAction = nullptr;
+    QAction *m_resetViewAction = nullptr;
+    std::function<QString()> m_chooseImagePath;
+    SeriesTable m_table;
     bool m_timerStarted = false;
 };
 

@@ -1,7 +1,7 @@
 #include "chart_view.h"
 #include "datalog_reader.h"
 #include "fake_toolkit.h"
-#include "main_form.h"
+#include "plotwell_window.h"
 #include "window_test.h"
 
 #include <QAction>
@@ -35,17 +35,47 @@ QByteArray longLog(int records)
     return log;
 }
 
-// Shows the window and waits until the start-up load has run.
-void showAndLoad(main_form &form)
+// A control of the window by its name. Without it every later check would
+// read through a null pointer, so the run stops here, naming what is missing.
+template <typename T> T &control(QObject &window, const QString &name)
 {
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(!form.Label1->text().isEmpty() && !form.Timer1->isActive());
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return *found;
 }
+
+// The window and its controls, found by the names they carry for the host's tools.
+struct Plotwell {
+    PlotwellWindow window;
+    ChartView &chart = control<ChartView>(window, u"MSChart1"_s);
+    QPushButton &quitButton = control<QPushButton>(window, u"Command1"_s);
+    QLabel &status = control<QLabel>(window, u"Label1"_s);
+    QTimer &startTimer = control<QTimer>(window, u"Timer1"_s);
+    QAction &saveImage = control<QAction>(window, u"saveImageAction"_s);
+    QAction &copyData = control<QAction>(window, u"copyDataAction"_s);
+    QAction &resetView = control<QAction>(window, u"resetViewAction"_s);
+};
+
+// Shows the window and waits until the start-up load has run.
+void showAndLoad(Plotwell &form)
+{
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QTRY_VERIFY(!form.status.text().isEmpty() && !form.startTimer.isActive());
+}
+
+// Where a double-click lands on the chart.
+enum class ClickOn { RecordAxis, ValueAxis, Line, LegendEntry, EmptyPlot };
+// How the user quits.
+enum class QuitBy { Button, Enter, Esc };
 
 } // namespace
 
-class TestMainForm : public QObject
+Q_DECLARE_METATYPE(ClickOn)
+Q_DECLARE_METATYPE(QuitBy)
+
+class TestPlotwellWindow : public QObject
 {
     Q_OBJECT
 public:
@@ -77,24 +107,25 @@ private Q_SLOTS:
     void fullLogLoads();
 };
 
-void TestMainForm::layoutAndInitialChart()
+void TestPlotwellWindow::layoutAndInitialChart()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
-    main_form form;
-    QCOMPARE(form.windowTitle(), u"Plotwell"_s);
-    QCOMPARE(form.size(), QSize(421, 341));
-    QCOMPARE(form.MSChart1->geometry(), QRect(0, 0, 417, 329));
-    QCOMPARE(form.Command1->geometry(), QRect(8, 312, 73, 25));
-    QCOMPARE(form.Command1->text(), u"Quit [ESC]"_s);
-    QCOMPARE(form.defaultButton(), form.Command1);
-    QCOMPARE(form.cancelButton(), form.Command1);
-    QCOMPARE(form.Label1->geometry(), QRect(104, 304, 281, 25));
-    QVERIFY(form.Label1->text().isEmpty());
-    QCOMPARE(form.Timer1->interval(), 10);
-    QVERIFY(form.Timer1->isSingleShot());
+    Plotwell form;
+    QCOMPARE(form.window.objectName(), u"main_form"_s);
+    QCOMPARE(form.window.windowTitle(), u"Plotwell"_s);
+    QCOMPARE(form.window.size(), QSize(421, 341));
+    QCOMPARE(form.chart.geometry(), QRect(0, 0, 417, 329));
+    QCOMPARE(form.quitButton.geometry(), QRect(8, 312, 73, 25));
+    QCOMPARE(form.quitButton.text(), u"Quit [ESC]"_s);
+    QCOMPARE(form.window.defaultButton(), &form.quitButton);
+    QCOMPARE(form.window.cancelButton(), &form.quitButton);
+    QCOMPARE(form.status.geometry(), QRect(104, 304, 281, 25));
+    QVERIFY(form.status.text().isEmpty());
+    QCOMPARE(form.startTimer.interval(), 10);
+    QVERIFY(form.startTimer.isSingleShot());
 
-    ChartView &chart = *form.MSChart1;
+    ChartView &chart = form.chart;
     QCOMPARE(chart.titleElement()->text(), u"Datalog elements"_s);
     QCOMPARE(chart.footnoteElement()->text(), u"Note: Data are in the logged order."_s);
     QCOMPARE(chart.xAxis->label(), u"Moment loggued"_s);
@@ -113,21 +144,21 @@ void TestMainForm::layoutAndInitialChart()
     QVERIFY(!chart.yAxis2->visible());
 }
 
-void TestMainForm::startUpLoadsTheLog()
+void TestPlotwellWindow::startUpLoadsTheLog()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
-    QVERIFY(!form.Timer1->isActive());
-    form.show();
-    QVERIFY(form.Timer1->isActive());
-    QTRY_COMPARE(form.Label1->text(), kLoadedStatus);
-    QVERIFY(!form.Timer1->isActive());
+    Plotwell form;
+    QVERIFY(!form.startTimer.isActive());
+    form.window.show();
+    QVERIFY(form.startTimer.isActive());
+    QTRY_COMPARE(form.status.text(), kLoadedStatus);
+    QVERIFY(!form.startTimer.isActive());
     QVERIFY(fake.messages.isEmpty());
 
-    ChartView &chart = *form.MSChart1;
-    QCOMPARE(form.seriesTable().recordCount(), 3);
+    ChartView &chart = form.chart;
+    QCOMPARE(form.window.seriesTable().recordCount(), 3);
     QCOMPARE(chart.graphCount(), 2);
     QCOMPARE(chart.graph(0)->name(), u"Tim2"_s);
     QCOMPARE(chart.graph(1)->name(), u"Sen1"_s);
@@ -140,36 +171,35 @@ void TestMainForm::startUpLoadsTheLog()
     // The load runs once only: a log put there afterwards is never read.
     dir.write(u"datalog.dat"_s, "0,5,100\n");
     QTest::qWait(100);
-    QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(form.seriesTable().recordCount(), 3);
+    QVERIFY(!form.startTimer.isActive());
+    QCOMPARE(form.window.seriesTable().recordCount(), 3);
     QCOMPARE(chart.graphCount(), 2);
 }
 
-void TestMainForm::missingFileKeepsTheInitialChart()
+void TestPlotwellWindow::missingFileKeepsTheInitialChart()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"DATALOG.DAT"_s, kSmallLog);
-    main_form form;
-    form.show();
+    Plotwell form;
+    form.window.show();
     QTRY_COMPARE(fake.messages, QStringList{kMissingMessage});
-    QCOMPARE(form.Label1->text(), kOpeningStatus);
-    QCOMPARE(form.MSChart1->grid().columnCount(), 40);
-    QCOMPARE(form.MSChart1->grid().columnLabel(1), u"C1"_s);
-    QCOMPARE(form.MSChart1->grid().rowCount(), 120);
-    QVERIFY(!form.MSChart1->legend->visible());
-    QVERIFY(form.seriesTable().loadFailed());
+    QCOMPARE(form.status.text(), kOpeningStatus);
+    QCOMPARE(form.chart.grid().columnCount(), 40);
+    QCOMPARE(form.chart.grid().columnLabel(1), u"C1"_s);
+    QCOMPARE(form.chart.grid().rowCount(), 120);
+    QVERIFY(!form.chart.legend->visible());
+    QVERIFY(form.window.seriesTable().loadFailed());
 
     // The events still work on the initial chart, and Quit still reports.
     fake.promptAnswers.enqueue(u"5"_s);
-    int cancel = 0;
-    form.MSChart1_AxisActivated(0, 1, 0, cancel);
-    QCOMPARE(form.MSChart1->recordLabelSpacing(), 5);
-    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    Q_EMIT form.chart.axisActivated(0);
+    QCOMPARE(form.chart.recordLabelSpacing(), 5);
+    QTest::mouseClick(&form.quitButton, Qt::LeftButton);
     QCOMPARE(dir.read(u"result.log"_s), kResult);
 }
 
-void TestMainForm::faultyLogShowsWhatItKept_data()
+void TestPlotwellWindow::faultyLogShowsWhatItKept_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("recordsShown");
@@ -182,7 +212,7 @@ void TestMainForm::faultyLogShowsWhatItKept_data()
     QTest::newRow("more than 2000 records") << longLog(2100) << 2000 << u"line 2001"_s;
 }
 
-void TestMainForm::faultyLogShowsWhatItKept()
+void TestPlotwellWindow::faultyLogShowsWhatItKept()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, recordsShown);
@@ -190,17 +220,17 @@ void TestMainForm::faultyLogShowsWhatItKept()
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, bytes);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY2(fake.messages[0].contains(where), qPrintable(fake.messages[0]));
     QVERIFY2(fake.messages[0].contains(recordsShown == 0 ? u"no records"_s : QString::number(recordsShown)),
              qPrintable(fake.messages[0]));
-    QCOMPARE(form.Label1->text(), kLoadedStatus);
-    QCOMPARE(form.MSChart1->grid().rowCount(), recordsShown);
+    QCOMPARE(form.status.text(), kLoadedStatus);
+    QCOMPARE(form.chart.grid().rowCount(), recordsShown);
 }
 
-void TestMainForm::graduationPrompt_data()
+void TestPlotwellWindow::graduationPrompt_data()
 {
     QTest::addColumn<int>("axisID");
     QTest::addColumn<QString>("answer");
@@ -220,7 +250,7 @@ void TestMainForm::graduationPrompt_data()
     QTest::newRow("40000 changes nothing") << 0 << u"40000"_s << unchanged;
 }
 
-void TestMainForm::graduationPrompt()
+void TestPlotwellWindow::graduationPrompt()
 {
     QFETCH(int, axisID);
     QFETCH(QString, answer);
@@ -228,18 +258,16 @@ void TestMainForm::graduationPrompt()
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
     fake.promptAnswers.enqueue(answer);
-    int cancel = 0;
-    form.MSChart1_AxisActivated(axisID, 1, 0, cancel);
+    Q_EMIT form.chart.axisActivated(axisID);
     QCOMPARE(fake.prompts, QStringList{u"Distance between each graduation?"_s});
-    QCOMPARE(form.MSChart1->recordLabelSpacing(), spacing);
-    QCOMPARE(form.MSChart1->recordTickSpacing(), spacing);
-    QCOMPARE(cancel, 0);
+    QCOMPARE(form.chart.recordLabelSpacing(), spacing);
+    QCOMPARE(form.chart.recordTickSpacing(), spacing);
 }
 
-void TestMainForm::graduationMarksEveryNthRecord_data()
+void TestPlotwellWindow::graduationMarksEveryNthRecord_data()
 {
     QTest::addColumn<int>("spacing");
     QTest::addColumn<int>("width");
@@ -252,7 +280,7 @@ void TestMainForm::graduationMarksEveryNthRecord_data()
     QTest::newRow("spacing 0 counts as 1") << 0 << 1400 << 1 << true << true;
 }
 
-void TestMainForm::graduationMarksEveryNthRecord()
+void TestPlotwellWindow::graduationMarksEveryNthRecord()
 {
     QFETCH(int, spacing);
     QFETCH(int, width);
@@ -262,13 +290,13 @@ void TestMainForm::graduationMarksEveryNthRecord()
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
-    main_form form;
-    form.resize(width, 341);
+    Plotwell form;
+    form.window.resize(width, 341);
     showAndLoad(form);
-    ChartView &chart = *form.MSChart1;
+    ChartView &chart = form.chart;
     chart.setRecordLabelSpacing(spacing);
     chart.setRecordTickSpacing(spacing);
-    form.repaintChart();
+    form.window.repaintChart();
 
     const QVector<double> ticks = chart.xAxis->tickVector();
     const QVector<QString> labels = chart.xAxis->tickVectorLabels();
@@ -292,18 +320,17 @@ void TestMainForm::graduationMarksEveryNthRecord()
         QCOMPARE(written[i].toInt() - written[i - 1].toInt(), labelStep);
 }
 
-void TestMainForm::yesTwiceBringsSeriesBack()
+void TestPlotwellWindow::yesTwiceBringsSeriesBack()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
-    ChartView &chart = *form.MSChart1;
+    ChartView &chart = form.chart;
     fake.yesNoAnswers << true << true;
-    int cancel = 0;
 
-    form.MSChart1_SeriesActivated(2, 0, cancel);
+    Q_EMIT chart.seriesActivated(2);
     QCOMPARE(fake.questions, QStringList{u"Ok to put the serie on the other axis?"_s});
     QVERIFY(chart.seriesOnSecondaryAxis(2));
     QCOMPARE(chart.graph(1)->valueAxis(), chart.yAxis2);
@@ -313,64 +340,64 @@ void TestMainForm::yesTwiceBringsSeriesBack()
     QVERIFY(chart.yAxis2->range().contains(0) && chart.yAxis2->range().contains(30));
     QVERIFY(chart.yAxis->range().upper < 30);
 
-    form.MSChart1_SeriesActivated(2, 0, cancel);
+    Q_EMIT chart.seriesActivated(2);
     QCOMPARE(fake.questions.size(), 2);
     QVERIFY(!chart.seriesOnSecondaryAxis(2));
     QCOMPARE(chart.graph(1)->valueAxis(), chart.yAxis);
     QVERIFY(!chart.yAxis2->visible());
 }
 
-void TestMainForm::noLeavesSeriesWhereItIs()
+void TestPlotwellWindow::noLeavesSeriesWhereItIs()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
     fake.yesNoAnswers << false;
-    int cancel = 0;
-    form.MSChart1_SeriesActivated(1, 0, cancel);
+    Q_EMIT form.chart.seriesActivated(1);
     QCOMPARE(fake.questions.size(), 1);
-    QVERIFY(!form.MSChart1->seriesOnSecondaryAxis(1));
-    QVERIFY(!form.MSChart1->yAxis2->visible());
+    QVERIFY(!form.chart.seriesOnSecondaryAxis(1));
+    QVERIFY(!form.chart.yAxis2->visible());
 }
 
-void TestMainForm::doubleClicksRaiseTheEvents_data()
+void TestPlotwellWindow::doubleClicksRaiseTheEvents_data()
 {
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<ClickOn>("target");
     QTest::addColumn<int>("prompts");
     QTest::addColumn<int>("questions");
-    QTest::newRow("record axis labels") << u"record axis"_s << 1 << 0;
-    QTest::newRow("value axis labels") << u"value axis"_s << 1 << 0;
-    QTest::newRow("a series' line") << u"line"_s << 0 << 1;
-    QTest::newRow("a series' legend entry") << u"legend"_s << 0 << 1;
-    QTest::newRow("empty plot area") << u"plot"_s << 0 << 0;
+    QTest::newRow("record axis labels") << ClickOn::RecordAxis << 1 << 0;
+    QTest::newRow("value axis labels") << ClickOn::ValueAxis << 1 << 0;
+    QTest::newRow("a series' line") << ClickOn::Line << 0 << 1;
+    QTest::newRow("a series' legend entry") << ClickOn::LegendEntry << 0 << 1;
+    QTest::newRow("empty plot area") << ClickOn::EmptyPlot << 0 << 0;
 }
 
-void TestMainForm::doubleClicksRaiseTheEvents()
+void TestPlotwellWindow::doubleClicksRaiseTheEvents()
 {
-    QFETCH(QString, target);
+    QFETCH(ClickOn, target);
     QFETCH(int, prompts);
     QFETCH(int, questions);
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
-    ChartView &chart = *form.MSChart1;
+    ChartView &chart = form.chart;
     fake.yesNoAnswers << true;
     const QRect plot = chart.axisRect()->rect();
     QPoint point;
-    if (target == u"record axis")
-        point = QPoint(plot.center().x(), plot.bottom() + 10);
-    else if (target == u"value axis")
-        point = QPoint(plot.left() - 12, plot.center().y());
-    else if (target == u"line") // Sen1 holds 30 over records 2 and 3
+    switch (target) {
+    case ClickOn::RecordAxis: point = QPoint(plot.center().x(), plot.bottom() + 10); break;
+    case ClickOn::ValueAxis: point = QPoint(plot.left() - 12, plot.center().y()); break;
+    case ClickOn::Line: // Sen1 holds 30 over records 2 and 3
         point = QPoint(int(chart.xAxis->coordToPixel(2.8)), int(chart.yAxis->coordToPixel(30)));
-    else if (target == u"legend")
-        point = chart.legend->item(1)->rect().center();
-    else
+        break;
+    case ClickOn::LegendEntry: point = chart.legend->item(1)->rect().center(); break;
+    case ClickOn::EmptyPlot:
         point = QPoint(int(chart.xAxis->coordToPixel(1.0)), int(chart.yAxis->coordToPixel(20)));
+        break;
+    }
 
     QTest::mouseDClick(&chart, Qt::LeftButton, {}, point);
     QTRY_COMPARE(fake.prompts.size() + fake.questions.size(), prompts + questions);
@@ -381,100 +408,100 @@ void TestMainForm::doubleClicksRaiseTheEvents()
         QVERIFY(chart.seriesOnSecondaryAxis(2)); // Sen1, the second series
 }
 
-void TestMainForm::quitWritesResultAndTerminates_data()
+void TestPlotwellWindow::quitWritesResultAndTerminates_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("button") << u"button"_s;
-    QTest::newRow("Enter") << u"enter"_s;
-    QTest::newRow("Esc") << u"esc"_s;
+    QTest::addColumn<QuitBy>("how");
+    QTest::newRow("button") << QuitBy::Button;
+    QTest::newRow("Enter") << QuitBy::Enter;
+    QTest::newRow("Esc") << QuitBy::Esc;
 }
 
-void TestMainForm::quitWritesResultAndTerminates()
+void TestPlotwellWindow::quitWritesResultAndTerminates()
 {
-    QFETCH(QString, how);
+    QFETCH(QuitBy, how);
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"result.log"_s, "an older and longer result\r\n");
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    if (how == u"button")
-        QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    if (how == QuitBy::Button)
+        QTest::mouseClick(&form.quitButton, Qt::LeftButton);
     else
-        QTest::keyClick(QApplication::focusWidget(), how == u"enter" ? Qt::Key_Return : Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), how == QuitBy::Enter ? Qt::Key_Return : Qt::Key_Escape);
     QCOMPARE(dir.read(u"result.log"_s), kResult);
     QCOMPARE(fake.terminations, 1);
-    QCOMPARE(form.Label1->text(), u"file RESULT.log being created with dummy value"_s);
+    QCOMPARE(form.status.text(), u"file RESULT.log being created with dummy value"_s);
 }
 
-void TestMainForm::closeBoxWritesNothing()
+void TestPlotwellWindow::closeBoxWritesNothing()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
-    QVERIFY(form.close());
+    QVERIFY(form.window.close());
     QVERIFY(!dir.exists(u"result.log"_s));
     QCOMPARE(fake.terminations, 0);
 }
 
-void TestMainForm::copyDataPutsGridOnClipboard()
+void TestPlotwellWindow::copyDataPutsGridOnClipboard()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
-    QCOMPARE(form.copyDataAction->text(), u"Copy data"_s);
-    form.copyDataAction->trigger();
+    QCOMPARE(form.copyData.text(), u"Copy data"_s);
+    form.copyData.trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t8\t30\n"_s);
 }
 
-void TestMainForm::saveImageWritesPng()
+void TestPlotwellWindow::saveImageWritesPng()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
-    QCOMPARE(form.saveImageAction->text(), u"Save chart as image..."_s);
-    form.chooseImagePath = [&dir] { return dir.filePath(u"chart"_s); };
-    form.saveImageAction->trigger();
+    QCOMPARE(form.saveImage.text(), u"Save chart as image..."_s);
+    form.window.setImagePathChooser([&dir] { return dir.filePath(u"chart"_s); });
+    form.saveImage.trigger();
     const QByteArray bytes = dir.read(u"chart.png"_s);
     QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
     const QImage image = QImage::fromData(bytes, "png");
-    QCOMPARE(image.size(), form.MSChart1->size() * form.MSChart1->devicePixelRatioF());
+    QCOMPARE(image.size(), form.chart.size() * form.chart.devicePixelRatioF());
     QVERIFY(fake.messages.isEmpty());
 
     // Cancelling the dialog writes nothing.
-    form.chooseImagePath = [] { return QString(); };
-    form.saveImageAction->trigger();
+    form.window.setImagePathChooser([] { return QString(); });
+    form.saveImage.trigger();
     QCOMPARE(QDir(dir.path()).entryList({u"*.png"_s}).size(), 1);
 }
 
-void TestMainForm::saveImageReportsFailure()
+void TestPlotwellWindow::saveImageReportsFailure()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
     fake.messages.clear();
     const QString path = dir.filePath(u"no such folder/chart.png"_s);
-    QVERIFY(!form.saveChartImage(path));
+    QVERIFY(!form.window.saveChartImage(path));
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY2(fake.messages[0].contains(path), qPrintable(fake.messages[0]));
 }
 
-void TestMainForm::toolTipNamesSeriesRecordAndValue()
+void TestPlotwellWindow::toolTipNamesSeriesRecordAndValue()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
-    ChartView &chart = *form.MSChart1;
+    ChartView &chart = form.chart;
     const QPointF onSen1(chart.xAxis->coordToPixel(2.2), chart.yAxis->coordToPixel(30));
     QCOMPARE(chart.toolTipAt(onSen1), u"Sen1, record 2: 30"_s);
     const QPointF onTim2(chart.xAxis->coordToPixel(3.1), chart.yAxis->coordToPixel(8));
@@ -483,31 +510,31 @@ void TestMainForm::toolTipNamesSeriesRecordAndValue()
     QVERIFY(chart.toolTipAt(nowhere).isEmpty());
 }
 
-void TestMainForm::resizeGrowsChartAndKeepsControlsUnder()
+void TestPlotwellWindow::resizeGrowsChartAndKeepsControlsUnder()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
-    form.resize(821, 641);
-    QCOMPARE(form.MSChart1->geometry(), QRect(0, 0, 817, 629));
-    QCOMPARE(form.Command1->geometry(), QRect(8, 612, 73, 25));
-    QCOMPARE(form.Label1->geometry(), QRect(104, 604, 681, 25));
-    form.repaintChart();
+    form.window.resize(821, 641);
+    QCOMPARE(form.chart.geometry(), QRect(0, 0, 817, 629));
+    QCOMPARE(form.quitButton.geometry(), QRect(8, 612, 73, 25));
+    QCOMPARE(form.status.geometry(), QRect(104, 604, 681, 25));
+    form.window.repaintChart();
     // The plot, its axis titles and the footnote end above the status line.
-    QVERIFY(form.MSChart1->footnoteElement()->outerRect().bottom() <= form.Label1->geometry().top());
-    QVERIFY(form.MSChart1->axisRect()->rect().height() > 400);
+    QVERIFY(form.chart.footnoteElement()->outerRect().bottom() <= form.status.geometry().top());
+    QVERIFY(form.chart.axisRect()->rect().height() > 400);
 }
 
-void TestMainForm::zoomStaysInsideAndResets()
+void TestPlotwellWindow::zoomStaysInsideAndResets()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
-    ChartView &chart = *form.MSChart1;
+    ChartView &chart = form.chart;
     const QPointF centre = chart.axisRect()->rect().center();
     QWheelEvent wheel(centre, chart.mapToGlobal(centre), {}, QPoint(0, 120 * 3), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
@@ -519,13 +546,13 @@ void TestMainForm::zoomStaysInsideAndResets()
     QCOMPARE(chart.xAxis->range().lower, 0.5);
     chart.xAxis->setRange(3, 3.5);
     QVERIFY(chart.xAxis->range().size() >= 5);
-    QCOMPARE(form.resetViewAction->text(), u"Reset view"_s);
-    form.resetViewAction->trigger();
+    QCOMPARE(form.resetView.text(), u"Reset view"_s);
+    form.resetView.trigger();
     QCOMPARE(chart.xAxis->range().lower, 0.5);
     QCOMPARE(chart.xAxis->range().upper, 100.5);
 }
 
-void TestMainForm::fullLogLoads()
+void TestPlotwellWindow::fullLogLoads()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
@@ -539,18 +566,17 @@ void TestMainForm::fullLogLoads()
         log += source + ',' + QByteArray::number(record) + "\r\n";
     }
     dir.write(u"datalog.dat"_s, log);
-    main_form form;
+    Plotwell form;
     showAndLoad(form);
     QVERIFY(fake.messages.isEmpty());
-    QCOMPARE(form.MSChart1->grid().columnCount(), 40);
-    QCOMPARE(form.MSChart1->grid().rowCount(), 2000);
-    QCOMPARE(form.MSChart1->grid().columnLabel(40), u"Watch"_s);
-    form.repaintChart();
+    QCOMPARE(form.chart.grid().columnCount(), 40);
+    QCOMPARE(form.chart.grid().rowCount(), 2000);
+    QCOMPARE(form.chart.grid().columnLabel(40), u"Watch"_s);
+    form.window.repaintChart();
     // The legend's forty entries fit beside the plot, in columns.
-    QVERIFY(form.MSChart1->legend->columnCount() > 1);
-    QVERIFY(form.MSChart1->legend->outerRect().bottom() <=
-            form.MSChart1->footnoteElement()->outerRect().top());
+    QVERIFY(form.chart.legend->columnCount() > 1);
+    QVERIFY(form.chart.legend->outerRect().bottom() <= form.chart.footnoteElement()->outerRect().top());
 }
 
-QTEST_MAIN(TestMainForm)
-#include "test_main_form.moc"
+QTEST_MAIN(TestPlotwellWindow)
+#include "test_plotwell_window.moc"

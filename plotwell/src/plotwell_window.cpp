@@ -1,0 +1,196 @@
+#include "plotwell_window.h"
+
+#include "chart_grid.h"
+#include "chart_view.h"
+#include "graduation.h"
+#include "twips.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace rcx::plotwell {
+
+namespace {
+
+// The window's layout in twips. Controls keep their distance to the bottom and
+// right edges when the window is resized, and the chart takes the room left.
+constexpr int kClientWidth = 6315;
+constexpr int kClientHeight = 5115;
+constexpr TwipsRect kChartPlace{0, 0, 6255, 4935};
+constexpr TwipsRect kQuitPlace{120, 4680, 1095, 375};
+constexpr TwipsRect kStatusPlace{1560, 4560, 4215, 375};
+
+} // namespace
+
+PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWidth, kClientHeight, parent)
+{
+    setObjectName(u"main_form"_s);
+    m_chart = new ChartView(this);
+    m_chart->setObjectName(u"MSChart1"_s);
+    placeInTwips(m_chart, kChartPlace);
+    // The button and the status line lie over the chart's bottom edge; the chart keeps that strip free.
+    m_chart->setBottomReserve(twipsToPixels(kChartPlace.top + kChartPlace.height) -
+                              twipsToPixels(kStatusPlace.top));
+    m_quitButton = addButton(u"Quit [ESC]"_s, kQuitPlace);
+    m_quitButton->setObjectName(u"Command1"_s);
+    m_statusLabel = addLabel({}, kStatusPlace);
+    m_statusLabel->setObjectName(u"Label1"_s);
+    setDefaultButton(m_quitButton);
+    setCancelButton(m_quitButton);
+    setTabOrder({m_quitButton});
+    connect(m_quitButton, &QPushButton::clicked, this, &PlotwellWindow::quit);
+
+    m_startTimer = new QTimer(this);
+    m_startTimer->setObjectName(u"Timer1"_s);
+    m_startTimer->setInterval(10);
+    m_startTimer->setSingleShot(true);
+    connect(m_startTimer, &QTimer::timeout, this, &PlotwellWindow::loadDatalog);
+
+    connect(m_chart, &ChartView::axisActivated, this, &PlotwellWindow::askGraduation);
+    connect(m_chart, &ChartView::seriesActivated, this, &PlotwellWindow::toggleSeriesAxis);
+
+    m_chooseImagePath = [this] {
+        return QFileDialog::getSaveFileName(this, tr("Save chart as image"), u"datalog.png"_s,
+                                            tr("PNG images (*.png)"));
+    };
+    m_saveImageAction = new QAction(tr("Save chart as image..."), this);
+    m_saveImageAction->setObjectName(u"saveImageAction"_s);
+    m_copyDataAction = new QAction(tr("Copy data"), this);
+    m_copyDataAction->setObjectName(u"copyDataAction"_s);
+    m_resetViewAction = new QAction(tr("Reset view"), this);
+    m_resetViewAction->setObjectName(u"resetViewAction"_s);
+    connect(m_saveImageAction, &QAction::triggered, this, &PlotwellWindow::saveChartImageAs);
+    connect(m_copyDataAction, &QAction::triggered, this, &PlotwellWindow::copyChartData);
+    connect(m_resetViewAction, &QAction::triggered, m_chart, &ChartView::resetView);
+    m_chartMenu = new QMenu(this);
+    m_chartMenu->addActions({m_saveImageAction, m_copyDataAction});
+    m_chartMenu->addSeparator();
+    m_chartMenu->addAction(m_resetViewAction);
+    m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_chart, &QWidget::customContextMenuRequested, this, &PlotwellWindow::showChartMenu);
+}
+
+PlotwellWindow::~PlotwellWindow() = default;
+
+void PlotwellWindow::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    if (!m_timerStarted) {
+        m_timerStarted = true;
+        m_startTimer->start();
+    }
+}
+
+void PlotwellWindow::resizeEvent(QResizeEvent *event)
+{
+    Form::resizeEvent(event);
+    placeControls();
+}
+
+void PlotwellWindow::placeControls()
+{
+    const QSize client = size();
+    const QSize designed = twipsSize(kClientWidth, kClientHeight);
+    const int grownWidth = client.width() - designed.width();
+    const int grownHeight = client.height() - designed.height();
+    const QRect chart = twipsRect(kChartPlace.left, kChartPlace.top, kChartPlace.width, kChartPlace.height);
+    m_chart->setGeometry(chart.adjusted(0, 0, grownWidth, grownHeight));
+    const QRect quit = twipsRect(kQuitPlace.left, kQuitPlace.top, kQuitPlace.width, kQuitPlace.height);
+    m_quitButton->setGeometry(quit.translated(0, grownHeight));
+    const QRect status =
+        twipsRect(kStatusPlace.left, kStatusPlace.top, kStatusPlace.width, kStatusPlace.height);
+    m_statusLabel->setGeometry(status.translated(0, grownHeight).adjusted(0, 0, grownWidth, 0));
+}
+
+void PlotwellWindow::loadDatalog()
+{
+    m_startTimer->stop();
+    m_statusLabel->setText(u"Opening datalog.dat..."_s);
+    repaint();
+
+    const DatalogLoad load = ReadDatalog(m_table);
+    if (load.outcome == LoadOutcome::Loaded)
+        m_statusLabel->setText(u"Double-click a serie to change axis;"_s);
+    else
+        showMessage(QStringLiteral("File datalog.dat (containing the datalog) not found"));
+
+    if (!m_table.loadFailed()) {
+        setupChart(m_table, m_chart->grid());
+        fillChart(m_table, m_chart->grid());
+        m_chart->showGrid();
+    }
+    // The chart of the records read so far is up before the message on what stopped the reading.
+    if (load.fault) {
+        repaint();
+        showMessage(describeFault(*load.fault));
+    }
+}
+
+void PlotwellWindow::askGraduation()
+{
+    const QString answer = prompt(u"Distance between each graduation?"_s);
+    if (const auto spacing = graduationSpacing(answer)) {
+        // Always the record axis, whichever axis was double-clicked.
+        m_chart->setRecordLabelSpacing(*spacing);
+        m_chart->setRecordTickSpacing(*spacing);
+    }
+}
+
+void PlotwellWindow::toggleSeriesAxis(int series)
+{
+    if (askYesNo(u"Ok to put the serie on the other axis?"_s))
+        m_chart->setSeriesOnSecondaryAxis(series, !m_chart->seriesOnSecondaryAxis(series));
+}
+
+void PlotwellWindow::quit()
+{
+    m_statusLabel->setText(u"file RESULT.log being created with dummy value"_s);
+    writeResult(u"PLOTWELL.exe ended normally"_s, ResultPlace::WorkingDirectory);
+    terminate();
+}
+
+void PlotwellWindow::showChartMenu(const QPoint &pos)
+{
+    m_chartMenu->popup(m_chart->mapToGlobal(pos));
+}
+
+void PlotwellWindow::saveChartImageAs()
+{
+    QString path = m_chooseImagePath();
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".png"_s;
+    saveChartImage(path);
+}
+
+bool PlotwellWindow::saveChartImage(const QString &path)
+{
+    QImageWriter writer(path, "png");
+    if (writer.write(m_chart->chartImage()))
+        return true;
+    showMessage(tr("The chart could not be saved to %1: %2")
+                    .arg(QDir::toNativeSeparators(path), writer.errorString()));
+    return false;
+}
+
+void PlotwellWindow::copyChartData()
+{
+    QGuiApplication::clipboard()->setText(gridAsTabSeparatedText(m_chart->grid()));
+}
+
+void PlotwellWindow::repaintChart()
+{
+    m_chart->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+} // namespace rcx::plotwell
