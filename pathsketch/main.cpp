@@ -1,11 +1,11 @@
-#include "pathsketch_form.h"
+#include "pathsketch_window.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    rcx::pathsketch::Form1 window;
+    rcx::pathsketch::PathsketchWindow window;
     window.show();
     return app.exec();
 }

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs (only those missing), then
-# configures and builds it. Quick when nothing changed.
-#   scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
+# configures and builds it through a preset of CMakePresets.json. Quick when
+# nothing changed.
+#   scripts/setup.sh [--preset NAME] [BUILD_DIR] [extra cmake arguments...]
+# NAME is "default" unless given (build/, RelWithDebInfo, warnings as errors;
+# "asan", "bench" and "fuzz" are the others). BUILD_DIR takes the place of the
+# preset's own folder; extra arguments override the preset's settings.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-shift || true
+preset=default
+if [[ "${1:-}" == --preset ]]; then
+  preset=${2:?name a preset of CMakePresets.json}
+  shift 2
+fi
+build=
+if [[ -n "${1:-}" && "$1" != -* ]]; then
+  build=$(realpath -m "$1")
+  shift
+fi
 
 missing=()
 while read -r package; do
@@ -25,14 +37,16 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
-mkdir -p "$build"
+# The build's own chatter goes to a log in the build folder; a failure shows
+# its end. Configuring again is quick and keeps the folder on its preset.
+configure=(cmake -S "$root" --preset "$preset")
+[[ -n "$build" ]] && configure+=(-B "$build")
+configured=$(mktemp)
+trap 'rm -f "$configured"' EXIT
+"${configure[@]}" "$@" >"$configured" 2>&1 || { tail -40 "$configured"; exit 1; }
+build=$(sed -n 's/^-- Build files have been written to: //p' "$configured" | tail -1)
 log="$build/setup.log"
-# The build's own chatter goes to a log; a failure shows its end.
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
-elif (($#)); then
-  cmake "$build" "$@" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
-fi
+mv "$configured" "$log"
 echo "Building in $build"
-cmake --build "$build" -j "$jobs" >"$log" 2>&1 || { grep -E 'error|Error' "$log" | head -40; tail -20 "$log"; exit 1; }
+cmake --build "$build" -j "$(nproc)" >>"$log" 2>&1 ||
+  { grep -E 'error|Error' "$log" | head -40; tail -20 "$log"; exit 1; }

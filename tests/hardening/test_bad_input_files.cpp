@@ -5,13 +5,14 @@
 #include "datalog_reader.h"
 #include "fake_toolkit.h"
 #include "map_data.h"
-#include "pathsketch_form.h"
+#include "pathsketch_window.h"
 #include "series_table.h"
 #include "window_test.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace rcx;
+using namespace Qt::StringLiterals;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
@@ -206,13 +208,15 @@ void TestBadInputFiles::mapReader()
 
     // Through the window, which looks the file up as the program does.
     FakeToolkit fake;
-    pathsketch::Form1 form;
+    pathsketch::PathsketchWindow form;
     form.setDataDirectory(dir.path());
     form.show();
+    auto *drawButton = form.findChild<QPushButton *>(u"todraw"_s);
+    QVERIFY(drawButton);
     QElapsedTimer timer;
     timer.start();
     asOrdinaryUser(make == Make::Unreadable, [&] {
-        form.todraw_Click();
+        QTest::mouseClick(drawButton, Qt::LeftButton);
         return 0;
     });
     QVERIFY2(timer.elapsed() < 10000, "the drawing took too long");

@@ -6,7 +6,6 @@
 #include <QPoint>
 #include <QString>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -14,22 +13,15 @@ namespace rcx::pathsketch {
 
 // The map drawer's window: draws the run in data.txt, which lies beside the
 // executable, with the magnification and turning rate typed below; Quit
-// reports "end" beside the executable.
-class Form1 : public Form
+// reports "end" beside the executable. The window and its controls keep their
+// contract names as objectName (Form1, todraw, Toquit, TXTMagnify,
+// TXTAngleperbump, Label1, Label2), by which tests and accessibility tools
+// find them.
+class PathsketchWindow : public Form
 {
     Q_OBJECT
 public:
-    explicit Form1(QWidget *parent = nullptr);
-
-    QPushButton *todraw = nullptr;
-    QPushButton *Toquit = nullptr;
-    QLineEdit *TXTMagnify = nullptr;
-    QLineEdit *TXTAngleperbump = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-
-    void todraw_Click();
-    void toquit_Click();
+    explicit PathsketchWindow(QWidget *parent = nullptr);
 
     // The folder searched for data.txt: the executable's unless a test sets another.
     void setDataDirectory(const QString &directory) { m_dataDirectory = directory; }
@@ -41,7 +33,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 
+private Q_SLOTS:
+    void drawMap();
+    void quit();
+
 private:
+    QLineEdit *m_magnifyBox = nullptr;
+    QLineEdit *m_turnRateBox = nullptr;
+    QPushButton *m_drawButton = nullptr;
+    QPushButton *m_quitButton = nullptr;
     QString m_dataDirectory;
     QList<QPoint> m_drawnPath;
 };

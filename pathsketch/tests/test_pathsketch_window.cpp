@@ -1,5 +1,5 @@
 #include "fake_toolkit.h"
-#include "pathsketch_form.h"
+#include "pathsketch_window.h"
 #include "window_test.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
-using rcx::pathsketch::Form1;
+using rcx::pathsketch::PathsketchWindow;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
@@ -67,9 +67,34 @@ bool isInk(const QImage &image, int x, int y)
     return qGray(image.pixel(x, y)) < 64;
 }
 
+// The window's controls, found by their contract names as a test or an
+// accessibility tool finds them.
+struct Controls {
+    explicit Controls(const PathsketchWindow &window)
+        : draw(window.findChild<QPushButton *>(u"todraw"_s)),
+          quit(window.findChild<QPushButton *>(u"Toquit"_s)),
+          magnify(window.findChild<QLineEdit *>(u"TXTMagnify"_s)),
+          turnRate(window.findChild<QLineEdit *>(u"TXTAngleperbump"_s)),
+          magnifyLabel(window.findChild<QLabel *>(u"Label1"_s)),
+          turnRateLabel(window.findChild<QLabel *>(u"Label2"_s))
+    {
+    }
+    bool complete() const { return draw && quit && magnify && turnRate && magnifyLabel && turnRateLabel; }
+
+    QPushButton *draw;
+    QPushButton *quit;
+    QLineEdit *magnify;
+    QLineEdit *turnRate;
+    QLabel *magnifyLabel;
+    QLabel *turnRateLabel;
+};
+
+// What lies where data.txt is looked up.
+enum class StandIn { Nothing, Folder, Pipe };
+
 } // namespace
 
-class TestPathsketchForm : public QObject
+class TestPathsketchWindow : public QObject
 {
     Q_OBJECT
 public:
@@ -88,35 +113,40 @@ private Q_SLOTS:
     void badInputIsReportedAndTheTruePartDrawn();
 };
 
-void TestPathsketchForm::layout()
+void TestPathsketchWindow::layout()
 {
-    Form1 form;
+    PathsketchWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    QCOMPARE(form.objectName(), u"Form1"_s);
     QCOMPARE(form.windowTitle(), u"Pathsketch Application"_s);
     QCOMPARE(form.size(), QSize(462, 343));
-    QCOMPARE(form.todraw->text(), u"Draw map now"_s);
-    QCOMPARE(form.todraw->geometry(), QRect(368, 280, 89, 25));
-    QCOMPARE(form.Toquit->text(), u"Quit"_s);
-    QCOMPARE(form.Toquit->geometry(), QRect(368, 312, 89, 25));
-    QCOMPARE(form.TXTMagnify->text(), u"10"_s);
-    QCOMPARE(form.TXTMagnify->geometry(), QRect(8, 288, 33, 19));
-    QCOMPARE(form.TXTAngleperbump->text(), u"10"_s);
-    QCOMPARE(form.TXTAngleperbump->geometry(), QRect(8, 312, 33, 19));
-    QCOMPARE(form.Label1->text(), u"Magnifying"_s);
-    QCOMPARE(form.Label2->text(), u"degree or rotation per second"_s);
-    QCOMPARE(form.defaultButton(), form.todraw);
-    QCOMPARE(form.cancelButton(), form.Toquit);
+    QCOMPARE(controls.draw->text(), u"Draw map now"_s);
+    QCOMPARE(controls.draw->geometry(), QRect(368, 280, 89, 25));
+    QCOMPARE(controls.quit->text(), u"Quit"_s);
+    QCOMPARE(controls.quit->geometry(), QRect(368, 312, 89, 25));
+    QCOMPARE(controls.magnify->text(), u"10"_s);
+    QCOMPARE(controls.magnify->geometry(), QRect(8, 288, 33, 19));
+    QCOMPARE(controls.turnRate->text(), u"10"_s);
+    QCOMPARE(controls.turnRate->geometry(), QRect(8, 312, 33, 19));
+    QCOMPARE(controls.magnifyLabel->text(), u"Magnifying"_s);
+    QCOMPARE(controls.turnRateLabel->text(), u"degree or rotation per second"_s);
+    QCOMPARE(form.defaultButton(), controls.draw);
+    QCOMPARE(form.cancelButton(), controls.quit);
     QCOMPARE(form.dataPath(), QCoreApplication::applicationDirPath() + u"/data.txt"_s);
 }
 
-void TestPathsketchForm::tabOrderFollowsTheSettings()
+void TestPathsketchWindow::tabOrderFollowsTheSettings()
 {
-    Form1 form;
+    PathsketchWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    const QList<QWidget *> order = {form.TXTMagnify, form.TXTAngleperbump, form.todraw, form.Toquit,
-                                    form.TXTMagnify};
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    const QList<QWidget *> order = {controls.magnify, controls.turnRate, controls.draw, controls.quit,
+                                    controls.magnify};
     QCOMPARE(QApplication::focusWidget(), order.front());
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -124,31 +154,34 @@ void TestPathsketchForm::tabOrderFollowsTheSettings()
     }
 }
 
-void TestPathsketchForm::missingDataEndsWithoutAResult_data()
+void TestPathsketchWindow::missingDataEndsWithoutAResult_data()
 {
-    QTest::addColumn<QString>("standIn");
-    QTest::newRow("no data.txt at all") << QString();
-    QTest::newRow("a folder named data.txt") << u"folder"_s;
-    QTest::newRow("a pipe named data.txt, which would block a reader") << u"pipe"_s;
+    QTest::addColumn<StandIn>("standIn");
+    QTest::newRow("no data.txt at all") << StandIn::Nothing;
+    QTest::newRow("a folder named data.txt") << StandIn::Folder;
+    QTest::newRow("a pipe named data.txt, which would block a reader") << StandIn::Pipe;
 }
 
-void TestPathsketchForm::missingDataEndsWithoutAResult()
+void TestPathsketchWindow::missingDataEndsWithoutAResult()
 {
-    QFETCH(QString, standIn);
+    QFETCH(StandIn, standIn);
     QTemporaryDir dataDir;
     const QString dataPath = dataDir.filePath(u"data.txt"_s);
-    if (standIn == u"folder")
-        QVERIFY(QDir(dataDir.path()).mkdir(u"data.txt"_s));
-    if (standIn == u"pipe")
-        QCOMPARE(::mkfifo(QFile::encodeName(dataPath).constData(), 0600), 0);
+    switch (standIn) {
+    case StandIn::Nothing: break;
+    case StandIn::Folder: QVERIFY(QDir(dataDir.path()).mkdir(u"data.txt"_s)); break;
+    case StandIn::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(dataPath).constData(), 0600), 0); break;
+    }
 
     FakeToolkit fake;
     WorkingDirectory cwd;
     ExecutableResult result;
-    Form1 form;
+    PathsketchWindow form;
     form.setDataDirectory(dataDir.path());
     form.show();
-    QTest::mouseClick(form.todraw, Qt::LeftButton);
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
 
     QCOMPARE(fake.messages, QStringList{dataPath + u" not found"_s});
     QCOMPARE(fake.terminations, 1);
@@ -157,14 +190,16 @@ void TestPathsketchForm::missingDataEndsWithoutAResult()
     QVERIFY(!cwd.exists(u"result.log"_s));
 }
 
-void TestPathsketchForm::quitWritesEndBesideTheExecutable()
+void TestPathsketchWindow::quitWritesEndBesideTheExecutable()
 {
     FakeToolkit fake;
     WorkingDirectory cwd;
     ExecutableResult result;
-    Form1 form;
+    PathsketchWindow form;
     form.show();
-    QTest::mouseClick(form.Toquit, Qt::LeftButton);
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    QTest::mouseClick(controls.quit, Qt::LeftButton);
     QCOMPARE(result.read(), QByteArray("end\r\n"));
     QVERIFY(!cwd.exists(u"result.log"_s));
     QVERIFY(!form.isVisible());
@@ -172,58 +207,64 @@ void TestPathsketchForm::quitWritesEndBesideTheExecutable()
     QCOMPARE(fake.terminations, 0);
 }
 
-void TestPathsketchForm::enterDrawsWithTheCurrentSettingsAndEscQuits()
+void TestPathsketchWindow::enterDrawsWithTheCurrentSettingsAndEscQuits()
 {
     FakeToolkit fake;
     ExecutableResult result;
     DataFolder data("10,1,9\r\n10,1,9\r\n");
-    Form1 form;
+    PathsketchWindow form;
     form.setDataDirectory(data.directory());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    const Controls controls(form);
+    QVERIFY(controls.complete());
 
-    form.TXTMagnify->setText(u"5"_s);
-    form.TXTAngleperbump->setText(u"20"_s);
-    QTest::keyClick(form.TXTMagnify, Qt::Key_Return);
+    controls.magnify->setText(u"5"_s);
+    controls.turnRate->setText(u"20"_s);
+    QTest::keyClick(controls.magnify, Qt::Key_Return);
     // 5 x 10 twips to the right, then 180 degrees back over the same line.
     QCOMPARE(form.drawnPath(), (Points{kCentre, kCentre + QPoint(50, 0), kCentre}));
     QVERIFY(fake.messages.isEmpty());
     QVERIFY(!result.exists());
 
-    QTest::keyClick(form.TXTAngleperbump, Qt::Key_Escape);
+    QTest::keyClick(controls.turnRate, Qt::Key_Escape);
     QCOMPARE(result.read(), QByteArray("end\r\n"));
     QVERIFY(!form.isVisible());
 }
 
-void TestPathsketchForm::everyDrawStartsFromAClearedDrawing()
+void TestPathsketchWindow::everyDrawStartsFromAClearedDrawing()
 {
     FakeToolkit fake;
     DataFolder data("10,1,9\n10,1,9\n");
-    Form1 form;
+    PathsketchWindow form;
     form.setDataDirectory(data.directory());
     form.show();
-    form.todraw_Click();
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
     QCOMPARE(form.drawnPath().size(), 3);
 
     // data.txt is read again at every draw.
     data.write("");
-    form.todraw_Click();
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
     QCOMPARE(form.drawnPath(), Points{kCentre});
     QVERIFY(fake.messages.isEmpty());
 }
 
-void TestPathsketchForm::drawingSurvivesResizingAndARedrawCentresAgain()
+void TestPathsketchWindow::drawingSurvivesResizingAndARedrawCentresAgain()
 {
     FakeToolkit fake;
     DataFolder data("100,1,9\n");
-    Form1 form;
+    PathsketchWindow form;
     form.setDataDirectory(data.directory());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Controls controls(form);
+    QVERIFY(controls.complete());
     QVERIFY(!isInk(form.grab().toImage(), 260, 171));
 
     // 1000 twips right of the centre (231, 171): pixels 231 to 298 on row 171.
-    form.todraw_Click();
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
     const auto checkLine = [](const QImage &image, int fromX, int toX, int y) {
         for (int x : {fromX, (fromX + toX) / 2, toX}) {
             if (!isInk(image, x, y))
@@ -239,14 +280,14 @@ void TestPathsketchForm::drawingSurvivesResizingAndARedrawCentresAgain()
     QCOMPARE(form.drawnPath(), (Points{kCentre, kCentre + QPoint(1000, 0)}));
 
     // 9000 x 6750 twips now: the centre is (4500, 3375), pixel (300, 225).
-    form.todraw_Click();
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
     QCOMPARE(form.drawnPath(), (Points{{4500, 3375}, {5500, 3375}}));
     const QImage redrawn = form.grab().toImage();
     QVERIFY(checkLine(redrawn, 300, 367, 225));
     QVERIFY2(!isInk(redrawn, 260, 171), "the old path is cleared");
 }
 
-void TestPathsketchForm::badInputIsReportedAndTheTruePartDrawn_data()
+void TestPathsketchWindow::badInputIsReportedAndTheTruePartDrawn_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Points>("points");
@@ -277,7 +318,7 @@ void TestPathsketchForm::badInputIsReportedAndTheTruePartDrawn_data()
            u"Only the start point is drawn."_s;
 }
 
-void TestPathsketchForm::badInputIsReportedAndTheTruePartDrawn()
+void TestPathsketchWindow::badInputIsReportedAndTheTruePartDrawn()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Points, points);
@@ -285,10 +326,12 @@ void TestPathsketchForm::badInputIsReportedAndTheTruePartDrawn()
     FakeToolkit fake;
     ExecutableResult result;
     DataFolder data(bytes);
-    Form1 form;
+    PathsketchWindow form;
     form.setDataDirectory(data.directory());
     form.show();
-    form.todraw_Click();
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
     QCOMPARE(form.drawnPath(), points);
     QCOMPARE(fake.messages, QStringList{message.replace(u'@', data.path())});
     QCOMPARE(fake.terminations, 0);
@@ -296,5 +339,5 @@ void TestPathsketchForm::badInputIsReportedAndTheTruePartDrawn()
     QVERIFY(!result.exists());
 }
 
-QTEST_MAIN(TestPathsketchForm)
-#include "test_pathsketch_form.moc"
+QTEST_MAIN(TestPathsketchWindow)
+#include "test_pathsketch_window.moc"

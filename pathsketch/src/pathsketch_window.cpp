@@ -1,4 +1,4 @@
-#include "pathsketch_form.h"
+#include "pathsketch_window.h"
 
 #include "map_data.h"
 #include "path_geometry.h"
@@ -28,31 +28,38 @@ QPoint pixelsOf(QPoint twips)
 
 } // namespace
 
-Form1::Form1(QWidget *parent)
+PathsketchWindow::PathsketchWindow(QWidget *parent)
     : Form(u"Pathsketch Application"_s, 6930, 5145, parent),
       m_dataDirectory(QCoreApplication::applicationDirPath())
 {
-    todraw = addButton(u"Draw map now"_s, {5520, 4200, 1335, 375});
-    Toquit = addButton(u"Quit"_s, {5520, 4680, 1335, 375});
-    TXTMagnify = addTextBox(u"10"_s, {120, 4320, 495, 285});
-    TXTAngleperbump = addTextBox(u"10"_s, {120, 4680, 495, 285});
-    Label1 = addLabel(u"Magnifying"_s, {720, 4320, 1095, 255});
-    Label2 = addLabel(u"degree or rotation per second"_s, {720, 4680, 2295, 255});
+    setObjectName(u"Form1"_s);
+    m_drawButton = addButton(u"Draw map now"_s, {5520, 4200, 1335, 375});
+    m_drawButton->setObjectName(u"todraw"_s);
+    m_quitButton = addButton(u"Quit"_s, {5520, 4680, 1335, 375});
+    m_quitButton->setObjectName(u"Toquit"_s);
+    m_magnifyBox = addTextBox(u"10"_s, {120, 4320, 495, 285});
+    m_magnifyBox->setObjectName(u"TXTMagnify"_s);
+    m_turnRateBox = addTextBox(u"10"_s, {120, 4680, 495, 285});
+    m_turnRateBox->setObjectName(u"TXTAngleperbump"_s);
+    QLabel *magnifyLabel = addLabel(u"Magnifying"_s, {720, 4320, 1095, 255});
+    magnifyLabel->setObjectName(u"Label1"_s);
+    QLabel *turnRateLabel = addLabel(u"degree or rotation per second"_s, {720, 4680, 2295, 255});
+    turnRateLabel->setObjectName(u"Label2"_s);
 
-    setDefaultButton(todraw);
-    setCancelButton(Toquit);
-    setTabOrder({TXTMagnify, Label1, TXTAngleperbump, Label2, todraw, Toquit});
+    setDefaultButton(m_drawButton);
+    setCancelButton(m_quitButton);
+    setTabOrder({m_magnifyBox, magnifyLabel, m_turnRateBox, turnRateLabel, m_drawButton, m_quitButton});
 
-    connect(todraw, &QPushButton::clicked, this, &Form1::todraw_Click);
-    connect(Toquit, &QPushButton::clicked, this, &Form1::toquit_Click);
+    connect(m_drawButton, &QPushButton::clicked, this, &PathsketchWindow::drawMap);
+    connect(m_quitButton, &QPushButton::clicked, this, &PathsketchWindow::quit);
 }
 
-QString Form1::dataPath() const
+QString PathsketchWindow::dataPath() const
 {
     return QDir::toNativeSeparators(m_dataDirectory + u"/data.txt"_s);
 }
 
-void Form1::todraw_Click()
+void PathsketchWindow::drawMap()
 {
     m_drawnPath.clear();
     update();
@@ -76,7 +83,7 @@ void Form1::todraw_Click()
 
     const MapPath computed =
         ComputePath(data.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
-                    TXTMagnify->text(), TXTAngleperbump->text());
+                    m_magnifyBox->text(), m_turnRateBox->text());
     m_drawnPath = computed.points;
     update();
 
@@ -89,13 +96,13 @@ void Form1::todraw_Click()
         showMessage(problems.join(u'\n'));
 }
 
-void Form1::toquit_Click()
+void PathsketchWindow::quit()
 {
     writeResult(u"end"_s, ResultPlace::ExecutableDirectory);
     close();
 }
 
-void Form1::paintEvent(QPaintEvent *event)
+void PathsketchWindow::paintEvent(QPaintEvent *event)
 {
     Form::paintEvent(event);
     if (m_drawnPath.isEmpty())

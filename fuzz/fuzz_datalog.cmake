@@ -1,1 +1,0 @@
-suite_add_fuzzer(fuzz_datalog SOURCES fuzz_datalog.cpp LIBRARIES plotwell_logic)

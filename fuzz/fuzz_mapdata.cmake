@@ -1,1 +1,0 @@
-suite_add_fuzzer(fuzz_mapdata SOURCES fuzz_mapdata.cpp LIBRARIES pathsketch_logic)
