@@ -5,11 +5,57 @@
 #include "message_packet.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
+
+#include <functional>
 
 namespace rcx::send {
+namespace {
+
+// Judges every change of the entry's text, typed, pasted, dropped or from an
+// input method, on the text as it would stand afterwards.
+class EntryValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return entryAcceptsText(input) ? Acceptable : Invalid;
+    }
+};
+
+// Swallows the keys the entry refuses outright, with a beep, before the entry
+// sees them.
+class EntryKeyFilter : public QObject
+{
+public:
+    EntryKeyFilter(std::function<void()> refused, QObject *parent)
+        : QObject(parent), m_refused(std::move(refused))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (entryRefusesKey(Qt::Key(key->key()), key->text())) {
+                m_refused();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_refused;
+};
+
+} // namespace
 
 Form1::Form1(const QString &portName, QWidget *parent)
     : Form(QStringLiteral("PC Send Messages"), 4185, 1545, parent), m_link(portName)
@@ -30,17 +76,12 @@ Form1::Form1(const QString &portName, QWidget *parent)
     setDefaultButton(Command1);
     setCancelButton(Command2);
     setTabOrder({Text1, Command1, Command2});
-    setKeyPressHandler(Text1, [this](int &KeyAscii) { Text1_KeyPress(KeyAscii); });
+    // A refused edit leaves the text as it was and beeps once.
+    Text1->setValidator(new EntryValidator(Text1));
+    Text1->installEventFilter(new EntryKeyFilter([this] { beep(); }, Text1));
+    connect(Text1, &QLineEdit::inputRejected, this, [this] { beep(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-}
-
-void Form1::Text1_KeyPress(int &KeyAscii)
-{
-    const FilteredKey filtered = filterEntryKey(Text1->text(), KeyAscii);
-    for (int i = 0; i < filtered.beeps; ++i)
-        beep();
-    KeyAscii = filtered.keyAscii;
 }
 
 void Form1::Command1_Click()
@@ -48,10 +89,10 @@ void Form1::Command1_Click()
     const QString text = Text1->text();
     const MessagePacket packet = buildMessagePacket(text);
     if (!packet.ok()) {
-        // Text past the key filter that no message number can come from; the
-        // message quotes it. Left in place it could not even be backspaced away.
-        showMessage(packet.refusal);
-        Text1->clear();
+        // Only text set past the entry's filter can stand here. It is never
+        // sent as some other number; selected, a digit typed replaces it.
+        beep();
+        Text1->selectAll();
         Text1->setFocus();
         return;
     }
@@ -68,9 +109,8 @@ void Form1::Command1_Click()
     Text1->setFocus();
 }
 
-// The box holds three digits; a longer pasted text that was sent is shown in
-// a smaller font rather than cut off, down to a size that still fits the ten
-// digits of the largest number that can be sent. It is one word, so it has to
+// The box holds three digits; a number sent with leading zeros is shown in a
+// smaller font rather than cut off, down to a size that still fits ten digits. It is one word, so it has to
 // fit on one line. The tooltip shows any text in full.
 void Form1::showLastSent(const QString &text)
 {

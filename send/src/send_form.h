@@ -27,7 +27,6 @@ public:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
 
-    void Text1_KeyPress(int &KeyAscii);
     void Command1_Click();
     void Command2_Click();
 

@@ -8,7 +8,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,13 +40,17 @@ private Q_SLOTS:
     void tabOrderRunsEntrySendQuit();
     void typedKeysAreFiltered_data();
     void typedKeysAreFiltered();
-    void selectedTextIsJudgedWithTheKeyAppended();
-    void keyBeforeTheCaretIsJudgedAtTheEnd();
+    void editsAreJudgedWhereTheyHappen_data();
+    void editsAreJudgedWhereTheyHappen();
+    void ctrlVDoesNotPasteAndBackspaceWorks();
+    void refusedKeyBeforeTheCaretLeavesTheNumberToSend();
     void longSentTextIsShownWhole();
     void sendShowsTheValueClearsAndFocusesTheEntry();
     void emptyEntrySendsZeroAndShowsEmpty();
     void failedSendShowsWhy_data();
     void failedSendShowsWhy();
+    void textSetPastTheFilterIsRefusedBeforeThePortOpens_data();
+    void textSetPastTheFilterIsRefusedBeforeThePortOpens();
     void nextSendAfterAFailureTriesAgain();
     void everyCloseWritesZero_data();
     void everyCloseWritesZero();
@@ -118,30 +124,141 @@ void TestSendForm::typedKeysAreFiltered()
     QCOMPARE(fake.beeps, beeps);
 }
 
-void TestSendForm::selectedTextIsJudgedWithTheKeyAppended()
+namespace {
+
+// How an edit reaches the entry: each way a person has to put text there.
+enum class Edit { Typed, ContextMenuPaste, ShiftInsert, Dropped, InputMethod };
+
+void applyEdit(QLineEdit *entry, Edit how, const QString &text)
+{
+    switch (how) {
+    case Edit::Typed: QTest::keyClicks(entry, text); break;
+    case Edit::ContextMenuPaste: // what the context menu's Paste calls
+        QApplication::clipboard()->setText(text);
+        entry->paste();
+        break;
+    case Edit::ShiftInsert:
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case Edit::Dropped: {
+        QMimeData data;
+        data.setText(text);
+        // Dropped past the end of the text, where the caret then stands.
+        const QPoint end(entry->width() - 4, entry->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(entry, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(entry, &drop);
+        break;
+    }
+    case Edit::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(entry, &commit);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void TestSendForm::editsAreJudgedWhereTheyHappen_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<Edit>("how");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("caret before the 1 of 12: 9 is judged on 912 and refused")
+        << u"12"_s << 0 << 0 << Edit::Typed << u"9"_s << u"12"_s << 1;
+    QTest::newRow("caret between 1 and 2: 9 gives 192")
+        << u"12"_s << 1 << 0 << Edit::Typed << u"9"_s << u"192"_s << 0;
+    QTest::newRow("caret before the 5: 2 gives 25")
+        << u"5"_s << 0 << 0 << Edit::Typed << u"2"_s << u"25"_s << 0;
+    QTest::newRow("all of 25 selected: 9 replaces it")
+        << u"25"_s << 0 << 2 << Edit::Typed << u"9"_s << u"9"_s << 0;
+    QTest::newRow("the 1 of 125 selected: 9 is judged on 925 and refused")
+        << u"125"_s << 0 << 1 << Edit::Typed << u"9"_s << u"125"_s << 1;
+    QTest::newRow("the 9 of 19 selected: 5 gives 15")
+        << u"19"_s << 1 << 1 << Edit::Typed << u"5"_s << u"15"_s << 0;
+    QTest::newRow("paste of 256 is refused")
+        << QString() << 0 << 0 << Edit::ContextMenuPaste << u"256"_s << QString() << 1;
+    QTest::newRow("paste of 99999 is refused")
+        << QString() << 0 << 0 << Edit::ContextMenuPaste << u"99999"_s << QString() << 1;
+    QTest::newRow("paste of 255.5 is refused")
+        << QString() << 0 << 0 << Edit::ContextMenuPaste << u"255.5"_s << QString() << 1;
+    QTest::newRow("paste of 12abc is refused")
+        << QString() << 0 << 0 << Edit::ContextMenuPaste << u"12abc"_s << QString() << 1;
+    QTest::newRow("paste of -1 is refused")
+        << QString() << 0 << 0 << Edit::ContextMenuPaste << u"-1"_s << QString() << 1;
+    QTest::newRow("paste of 6 after 25 is judged on 256")
+        << u"25"_s << 2 << 0 << Edit::ContextMenuPaste << u"6"_s << u"25"_s << 1;
+    QTest::newRow("paste of 2 before the 5 gives 25")
+        << u"5"_s << 0 << 0 << Edit::ContextMenuPaste << u"2"_s << u"25"_s << 0;
+    QTest::newRow("paste over a selection: 20 over the 1 of 1 gives 20")
+        << u"1"_s << 0 << 1 << Edit::ContextMenuPaste << u"20"_s << u"20"_s << 0;
+    QTest::newRow("Shift+Insert of 99999 is refused")
+        << QString() << 0 << 0 << Edit::ShiftInsert << u"99999"_s << QString() << 1;
+    QTest::newRow("Shift+Insert of 42 pastes it")
+        << QString() << 0 << 0 << Edit::ShiftInsert << u"42"_s << u"42"_s << 0;
+    QTest::newRow("drop of 0 after 30 is judged on 300")
+        << u"30"_s << 2 << 0 << Edit::Dropped << u"0"_s << u"30"_s << 1;
+    QTest::newRow("drop of 7 after 2 gives 27")
+        << u"2"_s << 1 << 0 << Edit::Dropped << u"7"_s << u"27"_s << 0;
+    QTest::newRow("input method committing x is refused")
+        << u"1"_s << 1 << 0 << Edit::InputMethod << u"x"_s << u"1"_s << 1;
+    QTest::newRow("input method committing 5 gives 15")
+        << u"1"_s << 1 << 0 << Edit::InputMethod << u"5"_s << u"15"_s << 0;
+}
+
+void TestSendForm::editsAreJudgedWhereTheyHappen()
+{
+    QFETCH(QString, before);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(Edit, how);
+    QFETCH(QString, inserted);
+    QFETCH(QString, after);
+    QFETCH(int, beeps);
+    FakeToolkit fake;
+    Form1 form(u"/nonexistent"_s);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.Text1, before);
+    QCOMPARE(form.Text1->text(), before);
+    if (selectionLength > 0)
+        form.Text1->setSelection(selectionStart, selectionLength);
+    else
+        form.Text1->setCursorPosition(selectionStart);
+    applyEdit(form.Text1, how, inserted);
+    QCOMPARE(form.Text1->text(), after);
+    QCOMPARE(fake.beeps, beeps);
+}
+
+void TestSendForm::ctrlVDoesNotPasteAndBackspaceWorks()
 {
     FakeToolkit fake;
     Form1 form(u"/nonexistent"_s);
     form.show();
     QTest::keyClicks(form.Text1, u"25"_s);
-    form.Text1->selectAll();
-    QTest::keyClick(form.Text1, Qt::Key_9);
-    QCOMPARE(form.Text1->text(), u"25"_s);
-    QCOMPARE(fake.beeps, 1);
 
-    // Ctrl+V is a control character, so the clipboard never reaches the entry by keys.
+    // Ctrl+V types a control character, so the clipboard never reaches the entry by it.
     QApplication::clipboard()->setText(u"7"_s);
+    form.Text1->home(false);
     QTest::keyClick(form.Text1, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(form.Text1->text(), u"25"_s);
-    QCOMPARE(fake.beeps, 2);
+    QCOMPARE(fake.beeps, 1);
 
     form.Text1->end(false);
     QTest::keyClick(form.Text1, Qt::Key_Backspace);
     QCOMPARE(form.Text1->text(), u"2"_s);
-    QCOMPARE(fake.beeps, 2);
+    QCOMPARE(fake.beeps, 1);
 }
 
-void TestSendForm::keyBeforeTheCaretIsJudgedAtTheEnd()
+void TestSendForm::refusedKeyBeforeTheCaretLeavesTheNumberToSend()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
@@ -151,12 +268,12 @@ void TestSendForm::keyBeforeTheCaretIsJudgedAtTheEnd()
     form.show();
     QTest::keyClicks(form.Text1, u"12"_s);
     form.Text1->home(false);
-    QTest::keyClick(form.Text1, Qt::Key_9); // judged on 129
-    QCOMPARE(form.Text1->text(), u"912"_s);
-    QCOMPARE(fake.beeps, 0);
+    QTest::keyClick(form.Text1, Qt::Key_9); // judged on 912
+    QCOMPARE(form.Text1->text(), u"12"_s);
+    QCOMPARE(fake.beeps, 1);
     QTest::keyClick(form.Text1, Qt::Key_Return);
-    QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 90 6f 87 78")); // 912 sends 144
-    QCOMPARE(form.Label1[2]->text(), u"912"_s);
+    QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 0c f3 03 fc"));
+    QCOMPARE(form.Label1[2]->text(), u"12"_s);
 }
 
 void TestSendForm::longSentTextIsShownWhole()
@@ -167,16 +284,16 @@ void TestSendForm::longSentTextIsShownWhole()
     Form1 form(pty.slavePath());
     form.show();
     const QFont usual = form.Label1[2]->font();
-    form.Text1->setText(u"2147483400"_s); // pasted; sends its remainder 8
-    form.Command1_Click();
-    QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 08 f7 ff 00"));
-    QCOMPARE(form.Label1[2]->text(), u"2147483400"_s);
+    QTest::keyClicks(form.Text1, u"0000000255"_s); // leading zeros do not count
+    form.Command1->click();
+    QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 ff 00 f6 09"));
+    QCOMPARE(form.Label1[2]->text(), u"0000000255"_s);
     const QFontMetrics metrics(form.Label1[2]->font());
     QVERIFY(metrics.horizontalAdvance(form.Label1[2]->text()) <= form.Label1[2]->contentsRect().width());
 
     // A short number afterwards gets the usual font back.
     QTest::keyClicks(form.Text1, u"5"_s);
-    form.Command1_Click();
+    form.Command1->click();
     QCOMPARE(pty.read(9).toHex(' '), packetFor(u"5"_s));
     QCOMPARE(form.Label1[2]->font(), usual);
 }
@@ -216,7 +333,7 @@ void TestSendForm::emptyEntrySendsZeroAndShowsEmpty()
     QVERIFY(pty.isOpen());
     Form1 form(pty.slavePath());
     form.show();
-    form.Command1_Click();
+    form.Command1->click();
     QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 00 ff f7 08"));
     QCOMPARE(form.Label1[2]->text(), QString());
 }
@@ -224,24 +341,18 @@ void TestSendForm::emptyEntrySendsZeroAndShowsEmpty()
 void TestSendForm::failedSendShowsWhy_data()
 {
     QTest::addColumn<bool>("portPresent");
-    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("said");
     QTest::addColumn<QString>("keptEntry");
     QTest::newRow("port missing: the number stays for another try") << false << "42"
                                                                     << "No such file or directory"
                                                                     << "42";
-    QTest::newRow("pasted negative number is refused and cleared") << true << "-1"
-                                                                   << "negative"
-                                                                   << "";
-    QTest::newRow("pasted number beyond 32 bits is refused and cleared") << true << "99999999999"
-                                                                         << "too large"
-                                                                         << "";
 }
 
 void TestSendForm::failedSendShowsWhy()
 {
     QFETCH(bool, portPresent);
-    QFETCH(QString, pasted);
+    QFETCH(QString, typed);
     QFETCH(QString, said);
     QFETCH(QString, keptEntry);
     FakeToolkit fake;
@@ -251,8 +362,8 @@ void TestSendForm::failedSendShowsWhy()
     Form1 form(port);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Text1->setText(pasted); // as the context menu's paste leaves it, past the key filter
-    form.Command1_Click();
+    QTest::keyClicks(form.Text1, typed);
+    form.Command1->click();
 
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY2(fake.messages.first().contains(said), qPrintable(fake.messages.first()));
@@ -267,6 +378,43 @@ void TestSendForm::failedSendShowsWhy()
     QVERIFY(form.isVisible());
 }
 
+void TestSendForm::textSetPastTheFilterIsRefusedBeforeThePortOpens_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("256, which would go out as 0") << u"256"_s;
+    QTest::newRow("99999, which would go out as 159") << u"99999"_s;
+    QTest::newRow("255.5, whose checksum would not match") << u"255.5"_s;
+    QTest::newRow("12abc") << u"12abc"_s;
+    QTest::newRow("-1") << u"-1"_s;
+    QTest::newRow("99999999999, beyond 32 bits") << u"99999999999"_s;
+}
+
+void TestSendForm::textSetPastTheFilterIsRefusedBeforeThePortOpens()
+{
+    QFETCH(QString, entry);
+    FakeToolkit fake;
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    Form1 form(pty.slavePath());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    {
+        // Set from code, so the entry's own refusal does not beep.
+        const QSignalBlocker quiet(form.Text1);
+        form.Text1->setText(entry);
+    }
+    QCOMPARE(form.Text1->text(), entry);
+    form.Command1->click();
+
+    QCOMPARE(fake.beeps, 1);
+    QVERIFY(fake.messages.isEmpty());
+    QCOMPARE(form.link().opens(), 0);
+    QCOMPARE(pty.pending(), QByteArray());
+    QCOMPARE(form.Label1[2]->text(), u"Value"_s);
+    QCOMPARE(form.Text1->selectedText(), entry);
+    QCOMPARE(QApplication::focusWidget(), form.Text1);
+}
+
 void TestSendForm::nextSendAfterAFailureTriesAgain()
 {
     FakeToolkit fake;
@@ -274,14 +422,19 @@ void TestSendForm::nextSendAfterAFailureTriesAgain()
     QVERIFY(pty.isOpen());
     Form1 form(pty.slavePath());
     form.show();
-    form.Text1->setText(u"-1"_s);
-    form.Command1_Click();
-    QCOMPARE(fake.messages.size(), 1);
+    {
+        const QSignalBlocker quiet(form.Text1);
+        form.Text1->setText(u"-1"_s);
+    }
+    form.Command1->click();
+    QCOMPARE(fake.beeps, 1);
+    // The refused text is selected, so the first digit typed replaces it.
     QTest::keyClicks(form.Text1, u"42"_s);
     QTest::keyClick(form.Text1, Qt::Key_Return);
     QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
     QCOMPARE(form.Label1[2]->text(), u"42"_s);
-    QCOMPARE(fake.messages.size(), 1);
+    QCOMPARE(fake.beeps, 1);
+    QVERIFY(fake.messages.isEmpty());
 }
 
 void TestSendForm::everyCloseWritesZero_data()
