@@ -4,6 +4,7 @@
 #include "label_font.h"
 #include "message_packet.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,6 +87,9 @@ Form1::Form1(const QString &portName, QWidget *parent)
 
 void Form1::Command1_Click()
 {
+    // A click or Enter while a send is under way is no second, nested send.
+    if (m_sending)
+        return;
     const QString text = Text1->text();
     const MessagePacket packet = buildMessagePacket(text);
     if (!packet.ok()) {
@@ -96,17 +100,27 @@ void Form1::Command1_Click()
         Text1->setFocus();
         return;
     }
+    m_sending = true;
     const SendOutcome outcome = m_link.send(packet.bytes);
-    if (!outcome.ok) {
+    if (outcome.ok) {
+        showLastSent(text);
+        Text1->clear();
+    } else {
         // The number stays, selected, so Enter tries again and a digit replaces it.
-        showMessage(outcome.error);
         Text1->selectAll();
-        Text1->setFocus();
-        return;
     }
-    showLastSent(text);
-    Text1->clear();
     Text1->setFocus();
+    // The user input held back during the send arrives now, while the send
+    // still counts as running: Esc or the close box is remembered, digits land
+    // in the entry as it now stands.
+    QCoreApplication::processEvents();
+    m_sending = false;
+    if (!outcome.ok) {
+        showMessage(outcome.error);
+        Text1->setFocus();
+    }
+    if (m_closeRequested)
+        close();
 }
 
 // The box holds three digits; a number sent with leading zeros is shown in a
@@ -132,7 +146,13 @@ void Form1::Command2_Click()
 
 void Form1::Form_Unload(int &Cancel)
 {
-    Q_UNUSED(Cancel);
+    // Closing in the middle of a send would end the program with the packet
+    // half written; the window closes once the send has ended.
+    if (m_sending) {
+        m_closeRequested = true;
+        Cancel = 1;
+        return;
+    }
     writeResult(QStringLiteral("0"), ResultPlace::WorkingDirectory);
 }
 

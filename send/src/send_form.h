@@ -39,6 +39,8 @@ private:
     void showLastSent(const QString &text);
 
     SerialLink m_link;
+    bool m_sending = false;
+    bool m_closeRequested = false; // during a send; honoured once it has ended
 };
 
 } // namespace rcx::send

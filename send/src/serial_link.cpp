@@ -2,8 +2,10 @@
 
 #include "port_failure.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -93,6 +95,31 @@ QString drain(QSerialPort &port)
     return {};
 }
 
+// Waits, for a bounded time, until the port has taken every byte; false when
+// it has not. Events other than user input go on meanwhile, so the window
+// keeps painting; user input waits until the send is over.
+bool waitUntilWritten(QSerialPort &port)
+{
+    if (port.bytesToWrite() == 0)
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&port, &QSerialPort::bytesWritten, &loop, [&] {
+        if (port.bytesToWrite() == 0)
+            loop.quit();
+    });
+    QObject::connect(&port, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::NoError)
+            loop.quit();
+    });
+    deadline.start(kWriteTimeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return port.bytesToWrite() == 0 && port.error() == QSerialPort::NoError;
+}
+
 } // namespace
 
 QString serialPortOne()
@@ -138,14 +165,11 @@ SendOutcome SerialLink::send(const QByteArray &packet)
         if (port.write(&byte, 1) != 1)
             return failed(port.errorString());
     }
-    while (port.bytesToWrite() > 0) {
-        if (!port.waitForBytesWritten(kWriteTimeoutMs)) {
-            return failed(
-                port.error() == QSerialPort::TimeoutError
-                    ? QStringLiteral("the port took no data for %1 seconds").arg(kWriteTimeoutMs / 1000)
-                    : port.errorString());
-        }
-    }
+    if (!waitUntilWritten(port))
+        return failed(
+            port.error() != QSerialPort::NoError
+                ? port.errorString()
+                : QStringLiteral("the port took no data for %1 seconds").arg(kWriteTimeoutMs / 1000));
     const QString drainError = drain(port);
     if (!drainError.isEmpty())
         return failed(drainError);

@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using rcx::send::buildMessagePacket;
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void nextSendAfterAFailureTriesAgain();
     void everyCloseWritesZero_data();
     void everyCloseWritesZero();
+    void closeDuringAStuckSendIsHonouredAfterIt_data();
+    void closeDuringAStuckSendIsHonouredAfterIt();
 };
 
 void TestSendForm::layout()
@@ -463,6 +467,91 @@ void TestSendForm::everyCloseWritesZero()
     QVERIFY(!form.isVisible());
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));
     QVERIFY(fake.messages.isEmpty());
+}
+
+namespace {
+
+// The ways a person closes the window.
+enum class CloseBy { QuitButton, Escape, CloseBox };
+
+// Paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TestSendForm::closeDuringAStuckSendIsHonouredAfterIt_data()
+{
+    QTest::addColumn<CloseBy>("how");
+    QTest::newRow("Quit button") << CloseBy::QuitButton;
+    QTest::newRow("Esc in the entry") << CloseBy::Escape;
+    QTest::newRow("close box") << CloseBy::CloseBox;
+}
+
+void TestSendForm::closeDuringAStuckSendIsHonouredAfterIt()
+{
+    QFETCH(CloseBy, how);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    const QByteArray older = "an older, longer result\r\n";
+    dir.write(u"result.log"_s, older);
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    QVERIFY(pty.fill());
+    Form1 form(pty.slavePath());
+    PaintCounter counter;
+    form.Label1[2]->installEventFilter(&counter);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.Text1, u"5"_s);
+
+    // Both timers fire while the send waits on the stuck port.
+    bool asked = false;
+    bool openWhileSending = false;
+    bool resultKeptWhileSending = false;
+    int paintsAtRequest = 0;
+    int paintsLater = 0;
+    QTimer::singleShot(300, &form, [&] {
+        asked = true;
+        switch (how) {
+        case CloseBy::QuitButton: QTest::mouseClick(form.Command2, Qt::LeftButton); break;
+        case CloseBy::Escape: QTest::keyClick(form.Text1, Qt::Key_Escape); break;
+        case CloseBy::CloseBox: form.close(); break;
+        }
+        QTest::mouseClick(form.Command1, Qt::LeftButton); // no second send inside this one
+        openWhileSending = form.isVisible();
+        resultKeptWhileSending = dir.read(u"result.log"_s) == older;
+        paintsAtRequest = counter.paints;
+        form.Label1[2]->update();
+    });
+    QTimer::singleShot(1000, &form, [&] { paintsLater = counter.paints; });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(form.Text1, Qt::Key_Return);
+    const qint64 took = clock.elapsed();
+
+    QVERIFY(asked);
+    QVERIFY(openWhileSending);
+    QVERIFY(resultKeptWhileSending);
+    QVERIFY2(paintsLater > paintsAtRequest, "the window did not paint during the send");
+    QVERIFY2(took >= 2500 && took < 10000, qPrintable(QString::number(took)));
+    QCOMPARE(form.link().opens(), 1);
+    QCOMPARE(fake.messages.size(), 1);
+    QVERIFY2(fake.messages.first().contains(u"took no data for 3 seconds"_s),
+             qPrintable(fake.messages.first()));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));
 }
 
 QTEST_MAIN(TestSendForm)

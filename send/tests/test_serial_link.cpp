@@ -2,13 +2,16 @@
 #include "pseudo_terminal.h"
 #include "serial_link.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <grp.h>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
 using rcx::send::kRcxLine;
 using rcx::send::SendOutcome;
 using rcx::send::SerialLink;
@@ -41,6 +44,7 @@ class TestSerialLink : public QObject
 private Q_SLOTS:
     void packetArrivesWholeAtTheLineSettings();
     void everySendReopensAndAppliesTheSettings();
+    void stuckPortIsGivenUpWhileEventsGoOn();
     void portThatCannotBeOpenedIsNamedWithTheReason_data();
     void portThatCannotBeOpenedIsNamedWithTheReason();
     void portInUseIsSaidToBeInUse();
@@ -77,6 +81,27 @@ void TestSerialLink::everySendReopensAndAppliesTheSettings()
         QCOMPARE(link.opens(), send);
         verifyLine(link);
     }
+}
+
+void TestSerialLink::stuckPortIsGivenUpWhileEventsGoOn()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    QVERIFY(pty.fill());
+    SerialLink link(pty.slavePath());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] { ++ticks; });
+    ticker.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    const SendOutcome outcome = link.send(kPacket);
+    const qint64 took = clock.elapsed();
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(pty.slavePath()), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(u"took no data for 3 seconds"_s), qPrintable(outcome.error));
+    QVERIFY2(took >= 2900 && took < 10000, qPrintable(QString::number(took)));
+    QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks))); // timers ran during the wait
 }
 
 void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason_data()

@@ -53,6 +53,22 @@ class PseudoTerminal:
     def pending(self, wait=0.5):
         return self.read(1 << 16, wait)
 
+    def fill(self):
+        """Fills the line as a peer that takes no data leaves it: the slave then
+        takes nothing. The kernel makes room again for a moment after each
+        refusal, so the line counts as full once it stays unwritable."""
+        os.set_blocking(self.slave, False)
+        try:
+            while True:
+                try:
+                    os.write(self.slave, b"x" * 4096)
+                except BlockingIOError:
+                    _, writable, _ = select.select([], [self.slave], [], 0.3)
+                    if not writable:
+                        return
+        finally:
+            os.set_blocking(self.slave, True)
+
 
 def bound_over_port_one(source):
     """A wrapper that starts the program with source bind-mounted over port 1."""
@@ -206,6 +222,24 @@ class FailureTest(SendTestCase):
                 self.assertTrue(program.running())
                 window.key("Delete")
         window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(b"0\r\n")
+
+
+class StuckPortTest(SendTestCase):
+    def test_esc_during_a_stuck_send_closes_the_window_after_it(self):
+        self.write("result.log", b"an older, longer result\r\n")
+        self.pty.fill()
+        program, window = self.start_on_pty()
+        window.key("5", "Return")
+        time.sleep(0.5)  # the send is waiting on the port now; the window takes Esc meanwhile
+        window.key("Escape")
+        self.keep_screenshot(self.display, "send-stuck-port.png")
+        self.assertEqual(self.result(), b"an older, longer result\r\n")
+        self.assertTrue(program.running())
+        box = self.message_box(program)
+        self.keep_screenshot(self.display, "send-stuck-port-message.png")
+        box.key("Return")
         self.assertEnds(program)
         self.assertResult(b"0\r\n")
 
