@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace rcx::send {
 namespace {
 
@@ -32,7 +34,7 @@ QString deviceLocation(const QString &portName)
 {
 #ifdef Q_OS_UNIX
     if (!portName.startsWith(u'/'))
-        return QStringLiteral("/dev/") + portName;
+        return u"/dev/"_s + portName;
 #endif
     return portName;
 }
@@ -125,9 +127,9 @@ bool waitUntilWritten(QSerialPort &port)
 QString serialPortOne()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("COM1");
+    return u"COM1"_s;
 #else
-    return QStringLiteral("/dev/ttyS0");
+    return u"/dev/ttyS0"_s;
 #endif
 }
 
@@ -155,10 +157,8 @@ SendOutcome SerialLink::send(const QByteArray &packet)
 
     const auto failed = [&](const QString &reason) {
         port.close();
-        return SendOutcome{false,
-                           QStringLiteral("The message could not be sent completely on the serial port "
-                                          "%1: %2.")
-                               .arg(device, reason)};
+        return SendOutcome{false, u"The message could not be sent completely on the serial port "
+                                  "%1: %2."_s.arg(device, reason)};
     };
     // One write per byte, in packet order, as the brick's tower expects them.
     for (const char byte : packet) {
@@ -166,10 +166,9 @@ SendOutcome SerialLink::send(const QByteArray &packet)
             return failed(port.errorString());
     }
     if (!waitUntilWritten(port))
-        return failed(
-            port.error() != QSerialPort::NoError
-                ? port.errorString()
-                : QStringLiteral("the port took no data for %1 seconds").arg(kWriteTimeoutMs / 1000));
+        return failed(port.error() != QSerialPort::NoError
+                          ? port.errorString()
+                          : u"the port took no data for %1 seconds"_s.arg(kWriteTimeoutMs / 1000));
     const QString drainError = drain(port);
     if (!drainError.isEmpty())
         return failed(drainError);

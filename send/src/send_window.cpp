@@ -1,4 +1,4 @@
-#include "send_form.h"
+#include "send_window.h"
 
 #include "entry_filter.h"
 #include "label_font.h"
@@ -13,6 +13,8 @@
 #include <QValidator>
 
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace rcx::send {
 namespace {
@@ -58,58 +60,66 @@ private:
 
 } // namespace
 
-Form1::Form1(const QString &portName, QWidget *parent)
-    : Form(QStringLiteral("PC Send Messages"), 4185, 1545, parent), m_link(portName)
+SendWindow::SendWindow(const QString &portName, QWidget *parent)
+    : Form(u"PC Send Messages"_s, 4185, 1545, parent), m_link(portName)
 {
+    setObjectName(u"Form1"_s);
     LabelStyle rightAligned;
     rightAligned.alignment = Qt::AlignRight;
-    Label2 = addLabel(QStringLiteral("Enter the message number to send to the RCX:"), {540, 60, 3555, 255},
-                      rightAligned);
-    Label1[0] = addLabel(QStringLiteral("Value"), {1800, 420, 495, 255});
-    Text1 = addTextBox({}, {2400, 360, 1695, 375});
-    Label1[1] = addLabel(QStringLiteral("Sended"), {1680, 780, 615, 255});
+    m_promptLabel =
+        addLabel(u"Enter the message number to send to the RCX:"_s, {540, 60, 3555, 255}, rightAligned);
+    m_promptLabel->setObjectName(u"Label2"_s);
+    m_valueCaptionLabel = addLabel(u"Value"_s, {1800, 420, 495, 255});
+    m_valueCaptionLabel->setObjectName(u"Label1(0)"_s);
+    m_entry = addTextBox({}, {2400, 360, 1695, 375});
+    m_entry->setObjectName(u"Text1"_s);
+    m_sentCaptionLabel = addLabel(u"Sended"_s, {1680, 780, 615, 255});
+    m_sentCaptionLabel->setObjectName(u"Label1(1)"_s);
     LabelStyle bordered;
     bordered.singleBorder = true;
-    Label1[2] = addLabel(QStringLiteral("Value"), {2400, 780, 615, 315}, bordered);
-    Command1 = addButton(QStringLiteral("send"), {1320, 1140, 2775, 375});
-    Command2 = addButton(QStringLiteral("Quit"), {60, 1140, 1155, 375});
+    m_lastSentLabel = addLabel(u"Value"_s, {2400, 780, 615, 315}, bordered);
+    m_lastSentLabel->setObjectName(u"Label1(2)"_s);
+    m_sendButton = addButton(u"send"_s, {1320, 1140, 2775, 375});
+    m_sendButton->setObjectName(u"Command1"_s);
+    m_quitButton = addButton(u"Quit"_s, {60, 1140, 1155, 375});
+    m_quitButton->setObjectName(u"Command2"_s);
 
-    setDefaultButton(Command1);
-    setCancelButton(Command2);
-    setTabOrder({Text1, Command1, Command2});
+    setDefaultButton(m_sendButton);
+    setCancelButton(m_quitButton);
+    setTabOrder({m_entry, m_sendButton, m_quitButton});
     // A refused edit leaves the text as it was and beeps once.
-    Text1->setValidator(new EntryValidator(Text1));
-    Text1->installEventFilter(new EntryKeyFilter([this] { beep(); }, Text1));
-    connect(Text1, &QLineEdit::inputRejected, this, [this] { beep(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    m_entry->setValidator(new EntryValidator(m_entry));
+    m_entry->installEventFilter(new EntryKeyFilter([this] { beep(); }, m_entry));
+    connect(m_entry, &QLineEdit::inputRejected, this, [this] { beep(); });
+    connect(m_sendButton, &QPushButton::clicked, this, &SendWindow::sendMessage);
+    connect(m_quitButton, &QPushButton::clicked, this, &SendWindow::quit);
 }
 
-void Form1::Command1_Click()
+void SendWindow::sendMessage()
 {
     // A click or Enter while a send is under way is no second, nested send.
     if (m_sending)
         return;
-    const QString text = Text1->text();
+    const QString text = m_entry->text();
     const MessagePacket packet = buildMessagePacket(text);
     if (!packet.ok()) {
         // Only text set past the entry's filter can stand here. It is never
         // sent as some other number; selected, a digit typed replaces it.
         beep();
-        Text1->selectAll();
-        Text1->setFocus();
+        m_entry->selectAll();
+        m_entry->setFocus();
         return;
     }
     m_sending = true;
     const SendOutcome outcome = m_link.send(packet.bytes);
     if (outcome.ok) {
         showLastSent(text);
-        Text1->clear();
+        m_entry->clear();
     } else {
         // The number stays, selected, so Enter tries again and a digit replaces it.
-        Text1->selectAll();
+        m_entry->selectAll();
     }
-    Text1->setFocus();
+    m_entry->setFocus();
     // The user input held back during the send arrives now, while the send
     // still counts as running: Esc or the close box is remembered, digits land
     // in the entry as it now stands.
@@ -117,7 +127,7 @@ void Form1::Command1_Click()
     m_sending = false;
     if (!outcome.ok) {
         showMessage(outcome.error);
-        Text1->setFocus();
+        m_entry->setFocus();
     }
     if (m_closeRequested)
         close();
@@ -126,25 +136,25 @@ void Form1::Command1_Click()
 // The box holds three digits; a number sent with leading zeros is shown in a
 // smaller font rather than cut off, down to a size that still fits ten digits. It is one word, so it has to
 // fit on one line. The tooltip shows any text in full.
-void Form1::showLastSent(const QString &text)
+void SendWindow::showLastSent(const QString &text)
 {
     constexpr double kSmallestPointSize = 4.0;
     const LabelStyle usual;
     QFont font = labelFont(usual.fontFamily, usual.pointSize, usual.bold);
-    const int room = Label1[2]->contentsRect().width();
+    const int room = m_lastSentLabel->contentsRect().width();
     while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > kSmallestPointSize)
         font.setPointSizeF(font.pointSizeF() - 0.25);
-    Label1[2]->setFont(font);
-    Label1[2]->setText(text);
-    Label1[2]->setToolTip(text);
+    m_lastSentLabel->setFont(font);
+    m_lastSentLabel->setText(text);
+    m_lastSentLabel->setToolTip(text);
 }
 
-void Form1::Command2_Click()
+void SendWindow::quit()
 {
     close();
 }
 
-void Form1::Form_Unload(int &Cancel)
+void SendWindow::Form_Unload(int &Cancel)
 {
     // Closing in the middle of a send would end the program with the packet
     // half written; the window closes once the send has ended.
@@ -153,7 +163,7 @@ void Form1::Form_Unload(int &Cancel)
         Cancel = 1;
         return;
     }
-    writeResult(QStringLiteral("0"), ResultPlace::WorkingDirectory);
+    writeResult(u"0"_s, ResultPlace::WorkingDirectory);
 }
 
 } // namespace rcx::send

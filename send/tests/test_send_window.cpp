@@ -1,7 +1,7 @@
 #include "fake_toolkit.h"
 #include "message_packet.h"
 #include "pseudo_terminal.h"
-#include "send_form.h"
+#include "send_window.h"
 #include "window_test.h"
 
 #include <QApplication>
@@ -17,12 +17,42 @@
 
 using namespace Qt::StringLiterals;
 using rcx::send::buildMessagePacket;
-using rcx::send::Form1;
+using rcx::send::SendWindow;
 using rcx::send::testing::PseudoTerminal;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
 namespace {
+
+// The controls, found by the names the host's contract gives them.
+QLineEdit *textEntry(const QWidget &window)
+{
+    return window.findChild<QLineEdit *>(u"Text1"_s);
+}
+QPushButton *sendButton(const QWidget &window)
+{
+    return window.findChild<QPushButton *>(u"Command1"_s);
+}
+QPushButton *quitButton(const QWidget &window)
+{
+    return window.findChild<QPushButton *>(u"Command2"_s);
+}
+QLabel *label(const QWidget &window, const QString &name)
+{
+    return window.findChild<QLabel *>(name);
+}
+
+// The ways a person closes the window.
+enum class CloseBy { QuitButton, Escape, CloseBox };
+
+void closeWindow(QWidget &window, CloseBy how)
+{
+    switch (how) {
+    case CloseBy::QuitButton: QTest::mouseClick(quitButton(window), Qt::LeftButton); break;
+    case CloseBy::Escape: QTest::keyClick(textEntry(window), Qt::Key_Escape); break;
+    case CloseBy::CloseBox: window.close(); break;
+    }
+}
 
 QByteArray packetFor(const QString &entry)
 {
@@ -31,7 +61,7 @@ QByteArray packetFor(const QString &entry)
 
 } // namespace
 
-class TestSendForm : public QObject
+class TestSendWindow : public QObject
 {
     Q_OBJECT
 public:
@@ -60,45 +90,52 @@ private Q_SLOTS:
     void closeDuringAStuckSendIsHonouredAfterIt();
 };
 
-void TestSendForm::layout()
+void TestSendWindow::layout()
 {
-    Form1 form(u"/nonexistent"_s);
+    SendWindow form(u"/nonexistent"_s);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.objectName(), u"Form1"_s);
+    // Every control the host's contract names is found by that name, once.
+    for (const QString &name : {u"Label2"_s, u"Label1(0)"_s, u"Label1(1)"_s, u"Label1(2)"_s})
+        QCOMPARE(form.findChildren<QLabel *>(name).size(), 1);
+    QCOMPARE(form.findChildren<QLineEdit *>(u"Text1"_s).size(), 1);
+    QCOMPARE(form.findChildren<QPushButton *>(u"Command1"_s).size(), 1);
+    QCOMPARE(form.findChildren<QPushButton *>(u"Command2"_s).size(), 1);
     QCOMPARE(form.windowTitle(), u"PC Send Messages"_s);
     QCOMPARE(form.size(), QSize(279, 103));
-    QCOMPARE(form.Label2->text(), u"Enter the message number to send to the RCX:"_s);
-    QVERIFY(form.Label2->alignment() & Qt::AlignRight);
-    QCOMPARE(form.Label1[0]->text(), u"Value"_s);
-    QCOMPARE(form.Label1[1]->text(), u"Sended"_s);
-    QCOMPARE(form.Label1[2]->text(), u"Value"_s);
-    QCOMPARE(form.Label1[2]->frameShape(), QFrame::Box);
-    QCOMPARE(form.Label1[2]->geometry(), QRect(160, 52, 41, 21));
-    QCOMPARE(form.Text1->geometry(), QRect(160, 24, 113, 25));
-    QCOMPARE(form.Text1->text(), QString());
-    QCOMPARE(form.Command1->text(), u"send"_s);
-    QCOMPARE(form.Command1->geometry(), QRect(88, 76, 185, 25));
-    QCOMPARE(form.Command2->text(), u"Quit"_s);
-    QCOMPARE(form.Command2->geometry(), QRect(4, 76, 77, 25));
-    QCOMPARE(form.defaultButton(), form.Command1);
-    QCOMPARE(form.cancelButton(), form.Command2);
-    QCOMPARE(QApplication::focusWidget(), form.Text1);
+    QCOMPARE(label(form, u"Label2"_s)->text(), u"Enter the message number to send to the RCX:"_s);
+    QVERIFY(label(form, u"Label2"_s)->alignment() & Qt::AlignRight);
+    QCOMPARE(label(form, u"Label1(0)"_s)->text(), u"Value"_s);
+    QCOMPARE(label(form, u"Label1(1)"_s)->text(), u"Sended"_s);
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"Value"_s);
+    QCOMPARE(label(form, u"Label1(2)"_s)->frameShape(), QFrame::Box);
+    QCOMPARE(label(form, u"Label1(2)"_s)->geometry(), QRect(160, 52, 41, 21));
+    QCOMPARE(textEntry(form)->geometry(), QRect(160, 24, 113, 25));
+    QCOMPARE(textEntry(form)->text(), QString());
+    QCOMPARE(sendButton(form)->text(), u"send"_s);
+    QCOMPARE(sendButton(form)->geometry(), QRect(88, 76, 185, 25));
+    QCOMPARE(quitButton(form)->text(), u"Quit"_s);
+    QCOMPARE(quitButton(form)->geometry(), QRect(4, 76, 77, 25));
+    QCOMPARE(form.defaultButton(), sendButton(form));
+    QCOMPARE(form.cancelButton(), quitButton(form));
+    QCOMPARE(QApplication::focusWidget(), textEntry(form));
 }
 
-void TestSendForm::tabOrderRunsEntrySendQuit()
+void TestSendWindow::tabOrderRunsEntrySendQuit()
 {
-    Form1 form(u"/nonexistent"_s);
+    SendWindow form(u"/nonexistent"_s);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.Command1);
+    QCOMPARE(QApplication::focusWidget(), sendButton(form));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.Command2);
+    QCOMPARE(QApplication::focusWidget(), quitButton(form));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form.Text1);
+    QCOMPARE(QApplication::focusWidget(), textEntry(form));
 }
 
-void TestSendForm::typedKeysAreFiltered_data()
+void TestSendWindow::typedKeysAreFiltered_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("entry");
@@ -115,16 +152,16 @@ void TestSendForm::typedKeysAreFiltered_data()
                                                  << "12" << 1;
 }
 
-void TestSendForm::typedKeysAreFiltered()
+void TestSendWindow::typedKeysAreFiltered()
 {
     QFETCH(QString, typed);
     QFETCH(QString, entry);
     QFETCH(int, beeps);
     FakeToolkit fake;
-    Form1 form(u"/nonexistent"_s);
+    SendWindow form(u"/nonexistent"_s);
     form.show();
-    QTest::keyClicks(form.Text1, typed);
-    QCOMPARE(form.Text1->text(), entry);
+    QTest::keyClicks(textEntry(form), typed);
+    QCOMPARE(textEntry(form)->text(), entry);
     QCOMPARE(fake.beeps, beeps);
 }
 
@@ -167,7 +204,7 @@ void applyEdit(QLineEdit *entry, Edit how, const QString &text)
 
 } // namespace
 
-void TestSendForm::editsAreJudgedWhereTheyHappen_data()
+void TestSendWindow::editsAreJudgedWhereTheyHappen_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("selectionStart");
@@ -218,7 +255,7 @@ void TestSendForm::editsAreJudgedWhereTheyHappen_data()
         << u"1"_s << 1 << 0 << Edit::InputMethod << u"5"_s << u"15"_s << 0;
 }
 
-void TestSendForm::editsAreJudgedWhereTheyHappen()
+void TestSendWindow::editsAreJudgedWhereTheyHappen()
 {
     QFETCH(QString, before);
     QFETCH(int, selectionStart);
@@ -228,121 +265,122 @@ void TestSendForm::editsAreJudgedWhereTheyHappen()
     QFETCH(QString, after);
     QFETCH(int, beeps);
     FakeToolkit fake;
-    Form1 form(u"/nonexistent"_s);
+    SendWindow form(u"/nonexistent"_s);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClicks(form.Text1, before);
-    QCOMPARE(form.Text1->text(), before);
+    QTest::keyClicks(textEntry(form), before);
+    QCOMPARE(textEntry(form)->text(), before);
     if (selectionLength > 0)
-        form.Text1->setSelection(selectionStart, selectionLength);
+        textEntry(form)->setSelection(selectionStart, selectionLength);
     else
-        form.Text1->setCursorPosition(selectionStart);
-    applyEdit(form.Text1, how, inserted);
-    QCOMPARE(form.Text1->text(), after);
+        textEntry(form)->setCursorPosition(selectionStart);
+    applyEdit(textEntry(form), how, inserted);
+    QCOMPARE(textEntry(form)->text(), after);
     QCOMPARE(fake.beeps, beeps);
 }
 
-void TestSendForm::ctrlVDoesNotPasteAndBackspaceWorks()
+void TestSendWindow::ctrlVDoesNotPasteAndBackspaceWorks()
 {
     FakeToolkit fake;
-    Form1 form(u"/nonexistent"_s);
+    SendWindow form(u"/nonexistent"_s);
     form.show();
-    QTest::keyClicks(form.Text1, u"25"_s);
+    QTest::keyClicks(textEntry(form), u"25"_s);
 
     // Ctrl+V types a control character, so the clipboard never reaches the entry by it.
     QApplication::clipboard()->setText(u"7"_s);
-    form.Text1->home(false);
-    QTest::keyClick(form.Text1, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(form.Text1->text(), u"25"_s);
+    textEntry(form)->home(false);
+    QTest::keyClick(textEntry(form), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(textEntry(form)->text(), u"25"_s);
     QCOMPARE(fake.beeps, 1);
 
-    form.Text1->end(false);
-    QTest::keyClick(form.Text1, Qt::Key_Backspace);
-    QCOMPARE(form.Text1->text(), u"2"_s);
+    textEntry(form)->end(false);
+    QTest::keyClick(textEntry(form), Qt::Key_Backspace);
+    QCOMPARE(textEntry(form)->text(), u"2"_s);
     QCOMPARE(fake.beeps, 1);
 }
 
-void TestSendForm::refusedKeyBeforeTheCaretLeavesTheNumberToSend()
+void TestSendWindow::refusedKeyBeforeTheCaretLeavesTheNumberToSend()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
-    Form1 form(pty.slavePath());
+    SendWindow form(pty.slavePath());
     form.show();
-    QTest::keyClicks(form.Text1, u"12"_s);
-    form.Text1->home(false);
-    QTest::keyClick(form.Text1, Qt::Key_9); // judged on 912
-    QCOMPARE(form.Text1->text(), u"12"_s);
+    QTest::keyClicks(textEntry(form), u"12"_s);
+    textEntry(form)->home(false);
+    QTest::keyClick(textEntry(form), Qt::Key_9); // judged on 912
+    QCOMPARE(textEntry(form)->text(), u"12"_s);
     QCOMPARE(fake.beeps, 1);
-    QTest::keyClick(form.Text1, Qt::Key_Return);
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
     QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 0c f3 03 fc"));
-    QCOMPARE(form.Label1[2]->text(), u"12"_s);
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"12"_s);
 }
 
-void TestSendForm::longSentTextIsShownWhole()
+void TestSendWindow::longSentTextIsShownWhole()
 {
     FakeToolkit fake;
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
-    Form1 form(pty.slavePath());
+    SendWindow form(pty.slavePath());
     form.show();
-    const QFont usual = form.Label1[2]->font();
-    QTest::keyClicks(form.Text1, u"0000000255"_s); // leading zeros do not count
-    form.Command1->click();
+    const QFont usual = label(form, u"Label1(2)"_s)->font();
+    QTest::keyClicks(textEntry(form), u"0000000255"_s); // leading zeros do not count
+    sendButton(form)->click();
     QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 ff 00 f6 09"));
-    QCOMPARE(form.Label1[2]->text(), u"0000000255"_s);
-    const QFontMetrics metrics(form.Label1[2]->font());
-    QVERIFY(metrics.horizontalAdvance(form.Label1[2]->text()) <= form.Label1[2]->contentsRect().width());
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"0000000255"_s);
+    const QFontMetrics metrics(label(form, u"Label1(2)"_s)->font());
+    QVERIFY(metrics.horizontalAdvance(label(form, u"Label1(2)"_s)->text()) <=
+            label(form, u"Label1(2)"_s)->contentsRect().width());
 
     // A short number afterwards gets the usual font back.
-    QTest::keyClicks(form.Text1, u"5"_s);
-    form.Command1->click();
+    QTest::keyClicks(textEntry(form), u"5"_s);
+    sendButton(form)->click();
     QCOMPARE(pty.read(9).toHex(' '), packetFor(u"5"_s));
-    QCOMPARE(form.Label1[2]->font(), usual);
+    QCOMPARE(label(form, u"Label1(2)"_s)->font(), usual);
 }
 
-void TestSendForm::sendShowsTheValueClearsAndFocusesTheEntry()
+void TestSendWindow::sendShowsTheValueClearsAndFocusesTheEntry()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
-    Form1 form(pty.slavePath());
+    SendWindow form(pty.slavePath());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const QStringList numbers = {u"200"_s, u"7"_s, u"255"_s};
     for (const QString &number : numbers) {
-        QTest::keyClicks(form.Text1, number);
-        QTest::keyClick(form.Text1, Qt::Key_Return);
+        QTest::keyClicks(textEntry(form), number);
+        QTest::keyClick(textEntry(form), Qt::Key_Return);
         QCOMPARE(pty.read(9).toHex(' '), packetFor(number));
-        QCOMPARE(form.Label1[2]->text(), number);
-        QCOMPARE(form.Text1->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), form.Text1);
+        QCOMPARE(label(form, u"Label1(2)"_s)->text(), number);
+        QCOMPARE(textEntry(form)->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), textEntry(form));
     }
     // The button itself sends too, and the entry gets the focus back from it.
-    QTest::keyClicks(form.Text1, u"9"_s);
-    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::keyClicks(textEntry(form), u"9"_s);
+    QTest::mouseClick(sendButton(form), Qt::LeftButton);
     QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 09 f6 00 ff"));
-    QCOMPARE(QApplication::focusWidget(), form.Text1);
+    QCOMPARE(QApplication::focusWidget(), textEntry(form));
     QCOMPARE(form.link().opens(), 4);
     QVERIFY(fake.messages.isEmpty());
     QVERIFY(!dir.exists(u"result.log"_s));
 }
 
-void TestSendForm::emptyEntrySendsZeroAndShowsEmpty()
+void TestSendWindow::emptyEntrySendsZeroAndShowsEmpty()
 {
     FakeToolkit fake;
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
-    Form1 form(pty.slavePath());
+    SendWindow form(pty.slavePath());
     form.show();
-    form.Command1->click();
+    sendButton(form)->click();
     QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 00 ff f7 08"));
-    QCOMPARE(form.Label1[2]->text(), QString());
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), QString());
 }
 
-void TestSendForm::failedSendShowsWhy_data()
+void TestSendWindow::failedSendShowsWhy_data()
 {
     QTest::addColumn<bool>("portPresent");
     QTest::addColumn<QString>("typed");
@@ -353,7 +391,7 @@ void TestSendForm::failedSendShowsWhy_data()
                                                                     << "42";
 }
 
-void TestSendForm::failedSendShowsWhy()
+void TestSendWindow::failedSendShowsWhy()
 {
     QFETCH(bool, portPresent);
     QFETCH(QString, typed);
@@ -363,11 +401,11 @@ void TestSendForm::failedSendShowsWhy()
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     const QString port = portPresent ? pty.slavePath() : pty.slavePath() + u"-absent"_s;
-    Form1 form(port);
+    SendWindow form(port);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClicks(form.Text1, typed);
-    form.Command1->click();
+    QTest::keyClicks(textEntry(form), typed);
+    sendButton(form)->click();
 
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY2(fake.messages.first().contains(said), qPrintable(fake.messages.first()));
@@ -375,14 +413,14 @@ void TestSendForm::failedSendShowsWhy()
         QVERIFY2(fake.messages.first().contains(port), qPrintable(fake.messages.first()));
     QCOMPARE(form.link().opens(), 0);
     QCOMPARE(pty.pending(), QByteArray());
-    QCOMPARE(form.Label1[2]->text(), u"Value"_s);
-    QCOMPARE(form.Text1->text(), keptEntry);
-    QCOMPARE(form.Text1->selectedText(), keptEntry);
-    QCOMPARE(QApplication::focusWidget(), form.Text1);
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"Value"_s);
+    QCOMPARE(textEntry(form)->text(), keptEntry);
+    QCOMPARE(textEntry(form)->selectedText(), keptEntry);
+    QCOMPARE(QApplication::focusWidget(), textEntry(form));
     QVERIFY(form.isVisible());
 }
 
-void TestSendForm::textSetPastTheFilterIsRefusedBeforeThePortOpens_data()
+void TestSendWindow::textSetPastTheFilterIsRefusedBeforeThePortOpens_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::newRow("256, which would go out as 0") << u"256"_s;
@@ -393,86 +431,78 @@ void TestSendForm::textSetPastTheFilterIsRefusedBeforeThePortOpens_data()
     QTest::newRow("99999999999, beyond 32 bits") << u"99999999999"_s;
 }
 
-void TestSendForm::textSetPastTheFilterIsRefusedBeforeThePortOpens()
+void TestSendWindow::textSetPastTheFilterIsRefusedBeforeThePortOpens()
 {
     QFETCH(QString, entry);
     FakeToolkit fake;
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
-    Form1 form(pty.slavePath());
+    SendWindow form(pty.slavePath());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     {
         // Set from code, so the entry's own refusal does not beep.
-        const QSignalBlocker quiet(form.Text1);
-        form.Text1->setText(entry);
+        const QSignalBlocker quiet(textEntry(form));
+        textEntry(form)->setText(entry);
     }
-    QCOMPARE(form.Text1->text(), entry);
-    form.Command1->click();
+    QCOMPARE(textEntry(form)->text(), entry);
+    sendButton(form)->click();
 
     QCOMPARE(fake.beeps, 1);
     QVERIFY(fake.messages.isEmpty());
     QCOMPARE(form.link().opens(), 0);
     QCOMPARE(pty.pending(), QByteArray());
-    QCOMPARE(form.Label1[2]->text(), u"Value"_s);
-    QCOMPARE(form.Text1->selectedText(), entry);
-    QCOMPARE(QApplication::focusWidget(), form.Text1);
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"Value"_s);
+    QCOMPARE(textEntry(form)->selectedText(), entry);
+    QCOMPARE(QApplication::focusWidget(), textEntry(form));
 }
 
-void TestSendForm::nextSendAfterAFailureTriesAgain()
+void TestSendWindow::nextSendAfterAFailureTriesAgain()
 {
     FakeToolkit fake;
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
-    Form1 form(pty.slavePath());
+    SendWindow form(pty.slavePath());
     form.show();
     {
-        const QSignalBlocker quiet(form.Text1);
-        form.Text1->setText(u"-1"_s);
+        const QSignalBlocker quiet(textEntry(form));
+        textEntry(form)->setText(u"-1"_s);
     }
-    form.Command1->click();
+    sendButton(form)->click();
     QCOMPARE(fake.beeps, 1);
     // The refused text is selected, so the first digit typed replaces it.
-    QTest::keyClicks(form.Text1, u"42"_s);
-    QTest::keyClick(form.Text1, Qt::Key_Return);
+    QTest::keyClicks(textEntry(form), u"42"_s);
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
     QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
-    QCOMPARE(form.Label1[2]->text(), u"42"_s);
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"42"_s);
     QCOMPARE(fake.beeps, 1);
     QVERIFY(fake.messages.isEmpty());
 }
 
-void TestSendForm::everyCloseWritesZero_data()
+void TestSendWindow::everyCloseWritesZero_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Quit button") << "quit";
-    QTest::newRow("Esc in the entry") << "esc";
-    QTest::newRow("close box") << "close box";
+    QTest::addColumn<CloseBy>("how");
+    QTest::newRow("Quit button") << CloseBy::QuitButton;
+    QTest::newRow("Esc in the entry") << CloseBy::Escape;
+    QTest::newRow("close box") << CloseBy::CloseBox;
 }
 
-void TestSendForm::everyCloseWritesZero()
+void TestSendWindow::everyCloseWritesZero()
 {
-    QFETCH(QString, how);
+    QFETCH(CloseBy, how);
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"result.log"_s, "an older, longer result\r\n");
-    Form1 form(u"/nonexistent"_s);
+    SendWindow form(u"/nonexistent"_s);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    if (how == u"quit")
-        QTest::mouseClick(form.Command2, Qt::LeftButton);
-    else if (how == u"esc")
-        QTest::keyClick(form.Text1, Qt::Key_Escape);
-    else
-        form.close();
+    closeWindow(form, how);
     QVERIFY(!form.isVisible());
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));
     QVERIFY(fake.messages.isEmpty());
 }
 
 namespace {
-
-// The ways a person closes the window.
-enum class CloseBy { QuitButton, Escape, CloseBox };
 
 // Paint events a widget receives.
 class PaintCounter : public QObject
@@ -491,7 +521,7 @@ protected:
 
 } // namespace
 
-void TestSendForm::closeDuringAStuckSendIsHonouredAfterIt_data()
+void TestSendWindow::closeDuringAStuckSendIsHonouredAfterIt_data()
 {
     QTest::addColumn<CloseBy>("how");
     QTest::newRow("Quit button") << CloseBy::QuitButton;
@@ -499,7 +529,7 @@ void TestSendForm::closeDuringAStuckSendIsHonouredAfterIt_data()
     QTest::newRow("close box") << CloseBy::CloseBox;
 }
 
-void TestSendForm::closeDuringAStuckSendIsHonouredAfterIt()
+void TestSendWindow::closeDuringAStuckSendIsHonouredAfterIt()
 {
     QFETCH(CloseBy, how);
     FakeToolkit fake;
@@ -509,12 +539,12 @@ void TestSendForm::closeDuringAStuckSendIsHonouredAfterIt()
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     QVERIFY(pty.fill());
-    Form1 form(pty.slavePath());
+    SendWindow form(pty.slavePath());
     PaintCounter counter;
-    form.Label1[2]->installEventFilter(&counter);
+    label(form, u"Label1(2)"_s)->installEventFilter(&counter);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClicks(form.Text1, u"5"_s);
+    QTest::keyClicks(textEntry(form), u"5"_s);
 
     // Both timers fire while the send waits on the stuck port.
     bool asked = false;
@@ -524,21 +554,17 @@ void TestSendForm::closeDuringAStuckSendIsHonouredAfterIt()
     int paintsLater = 0;
     QTimer::singleShot(300, &form, [&] {
         asked = true;
-        switch (how) {
-        case CloseBy::QuitButton: QTest::mouseClick(form.Command2, Qt::LeftButton); break;
-        case CloseBy::Escape: QTest::keyClick(form.Text1, Qt::Key_Escape); break;
-        case CloseBy::CloseBox: form.close(); break;
-        }
-        QTest::mouseClick(form.Command1, Qt::LeftButton); // no second send inside this one
+        closeWindow(form, how);
+        QTest::mouseClick(sendButton(form), Qt::LeftButton); // no second send inside this one
         openWhileSending = form.isVisible();
         resultKeptWhileSending = dir.read(u"result.log"_s) == older;
         paintsAtRequest = counter.paints;
-        form.Label1[2]->update();
+        label(form, u"Label1(2)"_s)->update();
     });
     QTimer::singleShot(1000, &form, [&] { paintsLater = counter.paints; });
     QElapsedTimer clock;
     clock.start();
-    QTest::keyClick(form.Text1, Qt::Key_Return);
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
     const qint64 took = clock.elapsed();
 
     QVERIFY(asked);
@@ -554,5 +580,5 @@ void TestSendForm::closeDuringAStuckSendIsHonouredAfterIt()
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));
 }
 
-QTEST_MAIN(TestSendForm)
-#include "test_send_form.moc"
+QTEST_MAIN(TestSendWindow)
+#include "test_send_window.moc"

@@ -3,8 +3,6 @@
 #include "form.h"
 #include "serial_link.h"
 
-#include <array>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,29 +12,32 @@ namespace rcx::send {
 // The message sender: the user types a message number from 0 to 255 and
 // presses "send"; the packet goes out on the serial port and the number is
 // shown as the last one sent. Closing the window reports "0".
-class Form1 : public Form
+class SendWindow : public Form
 {
     Q_OBJECT
 public:
     // The real program talks to serial port 1; tests give a pseudo-terminal.
-    explicit Form1(const QString &portName = serialPortOne(), QWidget *parent = nullptr);
-
-    QLabel *Label2 = nullptr;
-    std::array<QLabel *, 3> Label1{}; // "Value", "Sended", the last text sent
-    QLineEdit *Text1 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-
-    void Command1_Click();
-    void Command2_Click();
+    explicit SendWindow(const QString &portName = serialPortOne(), QWidget *parent = nullptr);
 
     const SerialLink &link() const { return m_link; }
 
 protected:
     void Form_Unload(int &Cancel) override;
 
+private Q_SLOTS:
+    void sendMessage();
+    void quit();
+
 private:
     void showLastSent(const QString &text);
+
+    QLabel *m_promptLabel = nullptr;
+    QLabel *m_valueCaptionLabel = nullptr; // "Value", beside the entry
+    QLineEdit *m_entry = nullptr;
+    QLabel *m_sentCaptionLabel = nullptr; // "Sended"
+    QLabel *m_lastSentLabel = nullptr;    // "Value" until the first send, then the last text sent
+    QPushButton *m_sendButton = nullptr;
+    QPushButton *m_quitButton = nullptr;
 
     SerialLink m_link;
     bool m_sending = false;
