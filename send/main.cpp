@@ -1,11 +1,11 @@
-#include "send_form.h"
+#include "send_window.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    rcx::send::Form1 window;
+    rcx::send::SendWindow window;
     window.show();
     return app.exec();
 }

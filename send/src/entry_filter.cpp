@@ -1,23 +1,31 @@
 #include "entry_filter.h"
 
-#include "numeric.h"
+#include "message_packet.h"
 
 namespace rcx::send {
 
-FilteredKey filterEntryKey(const QString &text, int keyAscii)
+bool entryRefusesKey(Qt::Key key, const QString &typed)
 {
-    FilteredKey filtered{keyAscii, 0};
-    if (filtered.keyAscii != kBackspace && (filtered.keyAscii < '0' || filtered.keyAscii > '9')) {
-        filtered.keyAscii = 0;
-        ++filtered.beeps;
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return false;
+    default: break;
     }
-    // A swallowed key is judged as the character code 0, which ends the number.
-    const QString judged = text + QChar(char16_t(filtered.keyAscii));
-    if (numericPrefixValue(judged) > kLargestMessage) {
-        filtered.keyAscii = 0;
-        ++filtered.beeps;
+    for (const QChar c : typed) {
+        if (c < u'0' || c > u'9')
+            return true;
     }
-    return filtered;
+    return false;
+}
+
+bool entryAcceptsText(const QString &text)
+{
+    return messageNumber(text).has_value();
 }
 
 } // namespace rcx::send

@@ -1,8 +1,5 @@
 #include "message_packet.h"
 
-#include "numeric.h"
-
-#include <cmath>
 #include <cstdint>
 
 namespace rcx::send {
@@ -11,42 +8,37 @@ namespace {
 constexpr char kFrameHeader[] = {'\x55', '\xFF', '\x00'};
 constexpr std::uint8_t kMessageCommand = 0xF7;
 
-// The remainder keeps the sign of the value; callers pass non-negative values only.
-char lowByte(std::int32_t value)
-{
-    return char(std::uint8_t(value % 256));
-}
-
-QString refused(const QString &entry, const QString &why)
-{
-    return QStringLiteral("Nothing was sent: \"%1\" %2. The message number must be from 0 to 255.")
-        .arg(entry, why);
-}
-
 } // namespace
+
+std::optional<int> messageNumber(const QString &entry)
+{
+    int number = 0;
+    for (const QChar c : entry) {
+        // Only ASCII digits: QChar::isDigit() would take other scripts' digits too.
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+        if (number > kLargestMessage)
+            return std::nullopt;
+    }
+    return number;
+}
 
 MessagePacket buildMessagePacket(const QString &entry)
 {
-    const double value = numericPrefixValue(entry);
-    if (std::nearbyint(value) < 0)
-        return {{}, refused(entry, QStringLiteral("is negative"))};
-    const std::optional<std::int32_t> number = roundToInt32(value);
-    // The checksum is rounded from the unrounded value plus the command byte,
-    // so it overflows a little before the number itself does.
-    const std::optional<std::int32_t> sum = roundToInt32(value + kMessageCommand);
-    if (!number || !sum)
-        return {{}, refused(entry, QStringLiteral("is too large"))};
-
-    const char message = lowByte(*number);
-    const char checksum = lowByte(*sum);
+    const std::optional<int> number = messageNumber(entry);
+    if (!number)
+        return {};
+    const auto message = std::uint8_t(*number);
+    const auto checksum = std::uint8_t(kMessageCommand + message);
     QByteArray bytes(kFrameHeader, sizeof kFrameHeader);
     bytes += char(kMessageCommand);
     bytes += char(kMessageCommand ^ 0xFF);
-    bytes += message;
-    bytes += char(message ^ '\xFF');
-    bytes += checksum;
-    bytes += char(checksum ^ '\xFF');
-    return {bytes, {}};
+    bytes += char(message);
+    bytes += char(message ^ 0xFF);
+    bytes += char(checksum);
+    bytes += char(checksum ^ 0xFF);
+    return {bytes};
 }
 
 } // namespace rcx::send

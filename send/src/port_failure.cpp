@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace rcx::send {
 
 QString deviceOwnerGroup(const QString &path)
@@ -28,19 +30,16 @@ QString openFailureMessage(const QString &device, QSerialPort::SerialPortError e
                            bool deviceInUse, const QString &ownerGroup)
 {
     if (deviceInUse) {
-        return QStringLiteral("The serial port %1 could not be opened: it is in use by another program (%2). "
-                              "Nothing was sent.")
-            .arg(device, reason);
+        return u"The serial port %1 could not be opened: it is in use by another program (%2). "
+               "Nothing was sent."_s.arg(device, reason);
     }
-    QString message =
-        QStringLiteral("The serial port %1 could not be opened: %2. Nothing was sent.").arg(device, reason);
+    QString message = u"The serial port %1 could not be opened: %2. Nothing was sent."_s.arg(device, reason);
     if (error == QSerialPort::PermissionError) {
-        message +=
-            ownerGroup.isEmpty()
-                ? QStringLiteral(" Your user must be allowed to read and write the device (on Debian, "
-                                 "by being a member of the group \"dialout\").")
-                : QStringLiteral(" Your user must be a member of the group \"%1\", which owns the device.")
-                      .arg(ownerGroup);
+        message += ownerGroup.isEmpty()
+                       ? u" Your user must be allowed to read and write the device (on Debian, "
+                         "by being a member of the group \"dialout\")."_s
+                       : u" Your user must be a member of the group \"%1\", which owns the device."_s.arg(
+                             ownerGroup);
     }
     return message;
 }

@@ -2,8 +2,10 @@
 
 #include "port_failure.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -11,6 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 #endif
+
+using namespace Qt::StringLiterals;
 
 namespace rcx::send {
 namespace {
@@ -30,7 +34,7 @@ QString deviceLocation(const QString &portName)
 {
 #ifdef Q_OS_UNIX
     if (!portName.startsWith(u'/'))
-        return QStringLiteral("/dev/") + portName;
+        return u"/dev/"_s + portName;
 #endif
     return portName;
 }
@@ -93,14 +97,39 @@ QString drain(QSerialPort &port)
     return {};
 }
 
+// Waits, for a bounded time, until the port has taken every byte; false when
+// it has not. Events other than user input go on meanwhile, so the window
+// keeps painting; user input waits until the send is over.
+bool waitUntilWritten(QSerialPort &port)
+{
+    if (port.bytesToWrite() == 0)
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&port, &QSerialPort::bytesWritten, &loop, [&] {
+        if (port.bytesToWrite() == 0)
+            loop.quit();
+    });
+    QObject::connect(&port, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::NoError)
+            loop.quit();
+    });
+    deadline.start(kWriteTimeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return port.bytesToWrite() == 0 && port.error() == QSerialPort::NoError;
+}
+
 } // namespace
 
 QString serialPortOne()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("COM1");
+    return u"COM1"_s;
 #else
-    return QStringLiteral("/dev/ttyS0");
+    return u"/dev/ttyS0"_s;
 #endif
 }
 
@@ -128,24 +157,18 @@ SendOutcome SerialLink::send(const QByteArray &packet)
 
     const auto failed = [&](const QString &reason) {
         port.close();
-        return SendOutcome{false,
-                           QStringLiteral("The message could not be sent completely on the serial port "
-                                          "%1: %2.")
-                               .arg(device, reason)};
+        return SendOutcome{false, u"The message could not be sent completely on the serial port "
+                                  "%1: %2."_s.arg(device, reason)};
     };
     // One write per byte, in packet order, as the brick's tower expects them.
     for (const char byte : packet) {
         if (port.write(&byte, 1) != 1)
             return failed(port.errorString());
     }
-    while (port.bytesToWrite() > 0) {
-        if (!port.waitForBytesWritten(kWriteTimeoutMs)) {
-            return failed(
-                port.error() == QSerialPort::TimeoutError
-                    ? QStringLiteral("the port took no data for %1 seconds").arg(kWriteTimeoutMs / 1000)
-                    : port.errorString());
-        }
-    }
+    if (!waitUntilWritten(port))
+        return failed(port.error() != QSerialPort::NoError
+                          ? port.errorString()
+                          : u"the port took no data for %1 seconds"_s.arg(kWriteTimeoutMs / 1000));
     const QString drainError = drain(port);
     if (!drainError.isEmpty())
         return failed(drainError);

@@ -38,7 +38,10 @@ struct SendOutcome {
 
 // Sends packets over one serial device. The port is opened for each packet
 // and closed again once every byte has left, so other programs may use it
-// between sends and a packet never stays half in a buffer.
+// between sends and a packet never stays half in a buffer. A port that takes
+// no data is given up after a few seconds; while send() waits, the caller's
+// events other than user input (painting, timers) go on, and user input is
+// held back until send() returns.
 class SerialLink
 {
 public:

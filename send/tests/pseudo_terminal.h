@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -68,6 +69,34 @@ public:
         ::tcgetattr(m_slave, &t);
         return t;
     }
+    // Fills the line's buffer, as a peer that takes no data leaves it: from
+    // now on nothing written on the slave is taken. False if it cannot.
+    bool fill() const
+    {
+        const int flags = ::fcntl(m_slave, F_GETFL);
+        if (flags < 0 || ::fcntl(m_slave, F_SETFL, flags | O_NONBLOCK) != 0)
+            return false;
+        // The kernel moves written data on to the master's buffer in the
+        // background and so makes room again: the line is full once it has
+        // stayed unwritable for a while.
+        const QByteArray block(4096, 'x');
+        bool full = false;
+        for (;;) {
+            const ssize_t written = ::write(m_slave, block.constData(), size_t(block.size()));
+            if (written > 0)
+                continue;
+            if (written < 0 && errno != EAGAIN)
+                break;
+            pollfd writable{m_slave, POLLOUT, 0};
+            if (::poll(&writable, 1, 300) == 0) {
+                full = true;
+                break;
+            }
+        }
+        ::fcntl(m_slave, F_SETFL, flags);
+        return full;
+    }
+
     // Puts the line into another state, as another program could between sends.
     void scramble() const
     {

@@ -2,55 +2,87 @@
 
 #include <QTest>
 
-using rcx::send::FilteredKey;
-using rcx::send::filterEntryKey;
+using namespace Qt::StringLiterals;
+using rcx::send::entryAcceptsText;
+using rcx::send::entryRefusesKey;
 
 class TestEntryFilter : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void keyIsJudgedAsAppended_data();
-    void keyIsJudgedAsAppended();
+    void keysRefusedWhateverTheText_data();
+    void keysRefusedWhateverTheText();
+    void textIsJudgedAsItWouldStand_data();
+    void textIsJudgedAsItWouldStand();
 };
 
-void TestEntryFilter::keyIsJudgedAsAppended_data()
+void TestEntryFilter::keysRefusedWhateverTheText_data()
 {
-    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("passed");
-    QTest::addColumn<int>("beeps");
-    const int swallowed = 0;
-    QTest::newRow("first digit") << "" << int('2') << int('2') << 0;
-    QTest::newRow("25 stays within 255") << "2" << int('5') << int('5') << 0;
-    QTest::newRow("255 is the largest") << "25" << int('5') << int('5') << 0;
-    QTest::newRow("256 exceeds 255") << "25" << int('6') << swallowed << 1;
-    QTest::newRow("30 stays within 255") << "3" << int('0') << int('0') << 0;
-    QTest::newRow("300 exceeds 255") << "30" << int('0') << swallowed << 1;
-    QTest::newRow("259: judged on the whole text, as if appended") << "25" << int('9') << swallowed << 1;
-    QTest::newRow("129: accepted wherever the caret stands") << "12" << int('9') << int('9') << 0;
-    QTest::newRow("leading zeros do not count: 0009") << "000" << int('9') << int('9') << 0;
-    QTest::newRow("letter") << "" << int('a') << swallowed << 1;
-    QTest::newRow("minus sign") << "" << int('-') << swallowed << 1;
-    QTest::newRow("point") << "1" << int('.') << swallowed << 1;
-    QTest::newRow("blank") << "1" << int(' ') << swallowed << 1;
-    QTest::newRow("Ctrl+V") << "" << 22 << swallowed << 1;
-    QTest::newRow("character just below 0") << "" << int('/') << swallowed << 1;
-    QTest::newRow("character just above 9") << "" << int(':') << swallowed << 1;
-    QTest::newRow("Backspace on an empty entry") << "" << 8 << 8 << 0;
-    QTest::newRow("Backspace on 255") << "255" << 8 << 8 << 0;
-    QTest::newRow("Backspace on a pasted 256 is refused") << "256" << 8 << swallowed << 1;
-    QTest::newRow("letter on a pasted 999 beeps for both tests") << "999" << int('x') << swallowed << 2;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("digit") << int(Qt::Key_7) << u"7"_s << false;
+    QTest::newRow("digit on the keypad") << int(Qt::Key_0) << u"0"_s << false;
+    QTest::newRow("letter") << int(Qt::Key_A) << u"a"_s << true;
+    QTest::newRow("minus sign") << int(Qt::Key_Minus) << u"-"_s << true;
+    QTest::newRow("point") << int(Qt::Key_Period) << u"."_s << true;
+    QTest::newRow("blank") << int(Qt::Key_Space) << u" "_s << true;
+    QTest::newRow("character just below 0") << int(Qt::Key_Slash) << u"/"_s << true;
+    QTest::newRow("character just above 9") << int(Qt::Key_Colon) << u":"_s << true;
+    QTest::newRow("a digit of another script") << int(Qt::Key_unknown) << u"\u0665"_s << true;
+    QTest::newRow("Ctrl+V types a control character") << int(Qt::Key_V) << u"\x16"_s << true;
+    QTest::newRow("Ctrl+A types a control character") << int(Qt::Key_A) << u"\x01"_s << true;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << u"\b"_s << false;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << u"\x7f"_s << false;
+    QTest::newRow("Home types nothing") << int(Qt::Key_Home) << QString() << false;
+    QTest::newRow("Shift+Insert types nothing; its paste is judged as text")
+        << int(Qt::Key_Insert) << QString() << false;
+    QTest::newRow("Enter belongs to the window") << int(Qt::Key_Return) << u"\r"_s << false;
+    QTest::newRow("Esc belongs to the window") << int(Qt::Key_Escape) << u"\x1b"_s << false;
+    QTest::newRow("Tab belongs to the window") << int(Qt::Key_Tab) << u"\t"_s << false;
 }
 
-void TestEntryFilter::keyIsJudgedAsAppended()
+void TestEntryFilter::keysRefusedWhateverTheText()
+{
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QCOMPARE(entryRefusesKey(Qt::Key(key), typed), refused);
+}
+
+// Each row is the text as a key or a paste would leave it, where the caret
+// stands and with a selection replaced; the window tests take those paths.
+void TestEntryFilter::textIsJudgedAsItWouldStand_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("empty: Backspace on the last digit") << QString() << true;
+    QTest::newRow("25 stays within 255") << u"25"_s << true;
+    QTest::newRow("255 is the largest") << u"255"_s << true;
+    QTest::newRow("256: 6 typed after 25") << u"256"_s << false;
+    QTest::newRow("300: 0 typed after 30") << u"300"_s << false;
+    QTest::newRow("912: 9 typed before the 1 of 12") << u"912"_s << false;
+    QTest::newRow("192: 9 typed between the 1 and the 2 of 12") << u"192"_s << true;
+    QTest::newRow("9: all of 25 selected and replaced by 9") << u"9"_s << true;
+    QTest::newRow("925: the 1 of 125 selected and replaced by 9") << u"925"_s << false;
+    QTest::newRow("leading zeros do not count: 0009") << u"0009"_s << true;
+    QTest::newRow("leading zeros before 256 do not help") << u"000256"_s << false;
+    QTest::newRow("pasted 99999") << u"99999"_s << false;
+    QTest::newRow("pasted 255.5") << u"255.5"_s << false;
+    QTest::newRow("pasted 12abc") << u"12abc"_s << false;
+    QTest::newRow("pasted -1") << u"-1"_s << false;
+    QTest::newRow("pasted +5") << u"+5"_s << false;
+    QTest::newRow("pasted 1 2 with a blank") << u"1 2"_s << false;
+    QTest::newRow("pasted 12 and a line feed") << u"12\n"_s << false;
+    QTest::newRow("pasted hexadecimal &HFF") << u"&HFF"_s << false;
+    QTest::newRow("pasted 1e2") << u"1e2"_s << false;
+}
+
+void TestEntryFilter::textIsJudgedAsItWouldStand()
 {
     QFETCH(QString, text);
-    QFETCH(int, key);
-    QFETCH(int, passed);
-    QFETCH(int, beeps);
-    const FilteredKey filtered = filterEntryKey(text, key);
-    QCOMPARE(filtered.keyAscii, passed);
-    QCOMPARE(filtered.beeps, beeps);
+    QFETCH(bool, accepted);
+    QCOMPARE(entryAcceptsText(text), accepted);
 }
 
 QTEST_GUILESS_MAIN(TestEntryFilter)

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using rcx::send::buildMessagePacket;
 using rcx::send::MessagePacket;
 
@@ -11,8 +12,9 @@ class TestMessagePacket : public QObject
 private Q_SLOTS:
     void entryGivesTheNineBytes_data();
     void entryGivesTheNineBytes();
-    void entryThatCannotBeSentIsRefused_data();
-    void entryThatCannotBeSentIsRefused();
+    void everyMessageNumberFollowsTheFrameRule();
+    void entryThatIsNoMessageNumberIsRefused_data();
+    void entryThatIsNoMessageNumberIsRefused();
 };
 
 void TestMessagePacket::entryGivesTheNineBytes_data()
@@ -31,34 +33,18 @@ void TestMessagePacket::entryGivesTheNineBytes_data()
                                               << QByteArray::fromHex("55ff00f708"
                                                                      "ff00"
                                                                      "f609");
-    QTest::newRow("empty entry counts as 0") << ""
-                                             << QByteArray::fromHex("55ff00f708"
-                                                                    "00ff"
-                                                                    "f708");
-    QTest::newRow("912 sends its remainder 144") << "912"
-                                                 << QByteArray::fromHex("55ff00f708"
-                                                                        "906f"
-                                                                        "8778");
-    QTest::newRow("2.5 rounds to the even 2, its sum 249.5 to 250") << "2.5"
-                                                                    << QByteArray::fromHex("55ff00f708"
-                                                                                           "02fd"
-                                                                                           "fa05");
-    QTest::newRow("3.5 rounds to the even 4, its sum 250.5 to 250") << "3.5"
-                                                                    << QByteArray::fromHex("55ff00f708"
-                                                                                           "04fb"
-                                                                                           "fa05");
-    QTest::newRow("-0.4 rounds to 0 and is not negative") << "-0.4"
-                                                          << QByteArray::fromHex("55ff00f708"
-                                                                                 "00ff"
-                                                                                 "f708");
-    QTest::newRow("pasted text counts up to its first non-digit") << "12abc"
-                                                                  << QByteArray::fromHex("55ff00f708"
-                                                                                         "0cf3"
-                                                                                         "03fc");
-    QTest::newRow("largest number whose checksum sum still fits 32 bits") << "2147483400"
-                                                                          << QByteArray::fromHex("55ff00f708"
-                                                                                                 "08f7"
-                                                                                                 "ff00");
+    QTest::newRow("empty entry sends 0") << ""
+                                         << QByteArray::fromHex("55ff00f708"
+                                                                "00ff"
+                                                                "f708");
+    QTest::newRow("12, as left when 9 before its 1 was refused") << "12"
+                                                                 << QByteArray::fromHex("55ff00f708"
+                                                                                        "0cf3"
+                                                                                        "03fc");
+    QTest::newRow("leading zeros: 000255 sends 255") << "000255"
+                                                     << QByteArray::fromHex("55ff00f708"
+                                                                            "ff00"
+                                                                            "f609");
 }
 
 void TestMessagePacket::entryGivesTheNineBytes()
@@ -66,40 +52,43 @@ void TestMessagePacket::entryGivesTheNineBytes()
     QFETCH(QString, entry);
     QFETCH(QByteArray, bytes);
     const MessagePacket packet = buildMessagePacket(entry);
-    QVERIFY2(packet.ok(), qPrintable(packet.refusal));
+    QVERIFY(packet.ok());
     QCOMPARE(packet.bytes.toHex(' '), bytes.toHex(' '));
 }
 
-void TestMessagePacket::entryThatCannotBeSentIsRefused_data()
+void TestMessagePacket::everyMessageNumberFollowsTheFrameRule()
 {
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("why");
-    QTest::newRow("-1 is negative") << "-1"
-                                    << "negative";
-    QTest::newRow("-0.6 rounds to -1") << "-0.6"
-                                       << "negative";
-    QTest::newRow("2147483648 does not fit 32 bits") << "2147483648"
-                                                     << "too large";
-    QTest::newRow("pasted 99999999999") << "99999999999"
-                                        << "too large";
-    QTest::newRow("2147483647.5 rounds past the largest 32-bit number") << "2147483647.5"
-                                                                        << "too large";
-    QTest::newRow("2147483401: the checksum sum overflows first") << "2147483401"
-                                                                  << "too large";
-    QTest::newRow("1e999 is infinite") << "1e999"
-                                       << "too large";
+    for (int m = 0; m <= 255; ++m) {
+        const int c = (0xF7 + m) % 256;
+        const QByteArray expected =
+            QByteArray::fromHex("55ff00f708") + char(m) + char(m ^ 0xFF) + char(c) + char(c ^ 0xFF);
+        QCOMPARE(buildMessagePacket(QString::number(m)).bytes.toHex(' '), expected.toHex(' '));
+    }
 }
 
-void TestMessagePacket::entryThatCannotBeSentIsRefused()
+void TestMessagePacket::entryThatIsNoMessageNumberIsRefused_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("pasted 256, which would go out as 0") << u"256"_s;
+    QTest::newRow("pasted 99999, which would go out as 159") << u"99999"_s;
+    QTest::newRow("pasted 255.5, whose checksum would not match") << u"255.5"_s;
+    QTest::newRow("pasted 12abc") << u"12abc"_s;
+    QTest::newRow("912, shown as sent while 144 went out") << u"912"_s;
+    QTest::newRow("2.5, a fraction") << u"2.5"_s;
+    QTest::newRow("-1 is negative") << u"-1"_s;
+    QTest::newRow("-0 has a sign") << u"-0"_s;
+    QTest::newRow("2147483648 beyond 32 bits") << u"2147483648"_s;
+    QTest::newRow("1e999 is infinite") << u"1e999"_s;
+    QTest::newRow("a blank before the digits") << u" 5"_s;
+    QTest::newRow("a digit of another script") << u"\u0665"_s;
+}
+
+void TestMessagePacket::entryThatIsNoMessageNumberIsRefused()
 {
     QFETCH(QString, entry);
-    QFETCH(QString, why);
     const MessagePacket packet = buildMessagePacket(entry);
     QVERIFY(!packet.ok());
     QVERIFY(packet.bytes.isEmpty());
-    QVERIFY2(packet.refusal.contains(u'"' + entry + u'"'), qPrintable(packet.refusal));
-    QVERIFY2(packet.refusal.contains(why), qPrintable(packet.refusal));
-    QVERIFY2(packet.refusal.contains(QStringLiteral("Nothing was sent")), qPrintable(packet.refusal));
 }
 
 QTEST_GUILESS_MAIN(TestMessagePacket)

@@ -2,19 +2,25 @@
 #include "pseudo_terminal.h"
 #include "serial_link.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <grp.h>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
 using rcx::send::kRcxLine;
 using rcx::send::SendOutcome;
 using rcx::send::SerialLink;
 using rcx::send::testing::PseudoTerminal;
 
 namespace {
+
+// What stands at the device's path.
+enum class DeviceFile { Absent, Plain };
 
 const QByteArray kPacket = QByteArray::fromHex("55ff00f708"
                                                "906f"
@@ -41,6 +47,7 @@ class TestSerialLink : public QObject
 private Q_SLOTS:
     void packetArrivesWholeAtTheLineSettings();
     void everySendReopensAndAppliesTheSettings();
+    void stuckPortIsGivenUpWhileEventsGoOn();
     void portThatCannotBeOpenedIsNamedWithTheReason_data();
     void portThatCannotBeOpenedIsNamedWithTheReason();
     void portInUseIsSaidToBeInUse();
@@ -79,25 +86,47 @@ void TestSerialLink::everySendReopensAndAppliesTheSettings()
     }
 }
 
+void TestSerialLink::stuckPortIsGivenUpWhileEventsGoOn()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    QVERIFY(pty.fill());
+    SerialLink link(pty.slavePath());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] { ++ticks; });
+    ticker.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    const SendOutcome outcome = link.send(kPacket);
+    const qint64 took = clock.elapsed();
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(pty.slavePath()), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(u"took no data for 3 seconds"_s), qPrintable(outcome.error));
+    QVERIFY2(took >= 2900 && took < 10000, qPrintable(QString::number(took)));
+    QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks))); // timers ran during the wait
+}
+
 void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason_data()
 {
     QTest::addColumn<QString>("device");
+    QTest::addColumn<DeviceFile>("file");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("absent device") << "absent/ttyS9"
-                                   << "No such file or directory";
-    QTest::newRow("a file that is no terminal") << "plain-file"
-                                                << "";
+    QTest::newRow("absent device") << u"absent/ttyS9"_s << DeviceFile::Absent
+                                   << u"No such file or directory"_s;
+    QTest::newRow("a file that is no terminal") << u"plain-file"_s << DeviceFile::Plain << QString();
 }
 
 void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason()
 {
     QFETCH(QString, device);
+    QFETCH(DeviceFile, file);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(device);
-    if (device == u"plain-file") {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
+    if (file == DeviceFile::Plain) {
+        QFile plain(path);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
     }
     SerialLink link(path);
     const SendOutcome outcome = link.send(kPacket);
@@ -105,8 +134,8 @@ void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason()
     QCOMPARE(link.opens(), 0);
     QVERIFY2(outcome.error.contains(path), qPrintable(outcome.error));
     QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(QStringLiteral("Nothing was sent")), qPrintable(outcome.error));
-    if (device == u"plain-file")
+    QVERIFY2(outcome.error.contains(u"Nothing was sent"_s), qPrintable(outcome.error));
+    if (file == DeviceFile::Plain)
         QCOMPARE(QFile(path).size(), 0);
 }
 
@@ -122,7 +151,7 @@ void TestSerialLink::portInUseIsSaidToBeInUse()
     QVERIFY(!outcome.ok);
     QCOMPARE(link.opens(), 0);
     QVERIFY2(outcome.error.contains(pty.slavePath()), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(QStringLiteral("in use by another program")), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(u"in use by another program"_s), qPrintable(outcome.error));
     QCOMPARE(pty.pending(), QByteArray());
 
     // Once the other program lets go, the next send goes through.
@@ -134,29 +163,27 @@ void TestSerialLink::portInUseIsSaidToBeInUse()
 void TestSerialLink::permissionProblemNamesTheOwningGroup()
 {
     using rcx::send::openFailureMessage;
-    const QString device = QStringLiteral("/dev/ttyS0");
+    const QString device = u"/dev/ttyS0"_s;
     const QString denied =
-        openFailureMessage(device, QSerialPort::PermissionError, QStringLiteral("Permission denied"), false,
-                           QStringLiteral("dialout"));
-    QVERIFY2(denied.contains(device) && denied.contains(QStringLiteral("Permission denied")),
-             qPrintable(denied));
-    QVERIFY2(denied.contains(QStringLiteral("member of the group \"dialout\"")), qPrintable(denied));
+        openFailureMessage(device, QSerialPort::PermissionError, u"Permission denied"_s, false, u"dialout"_s);
+    QVERIFY2(denied.contains(device) && denied.contains(u"Permission denied"_s), qPrintable(denied));
+    QVERIFY2(denied.contains(u"member of the group \"dialout\""_s), qPrintable(denied));
 
-    const QString busy = openFailureMessage(device, QSerialPort::PermissionError,
-                                            QStringLiteral("Permission error while locking the device"), true,
-                                            QStringLiteral("dialout"));
-    QVERIFY2(busy.contains(QStringLiteral("in use by another program")), qPrintable(busy));
-    QVERIFY2(!busy.contains(QStringLiteral("group")), qPrintable(busy));
+    const QString busy =
+        openFailureMessage(device, QSerialPort::PermissionError,
+                           u"Permission error while locking the device"_s, true, u"dialout"_s);
+    QVERIFY2(busy.contains(u"in use by another program"_s), qPrintable(busy));
+    QVERIFY2(!busy.contains(u"group"_s), qPrintable(busy));
 
     const QString absent = openFailureMessage(device, QSerialPort::DeviceNotFoundError,
-                                              QStringLiteral("No such file or directory"), false, {});
-    QVERIFY2(!absent.contains(QStringLiteral("group")), qPrintable(absent));
+                                              u"No such file or directory"_s, false, {});
+    QVERIFY2(!absent.contains(u"group"_s), qPrintable(absent));
 }
 
 void TestSerialLink::ownerGroupIsLookedUpOnTheDevice()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("device"));
+    const QString path = dir.filePath(u"device"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
@@ -166,7 +193,7 @@ void TestSerialLink::ownerGroupIsLookedUpOnTheDevice()
     const struct group *owner = ::getgrgid(status.st_gid);
     QVERIFY(owner);
     QCOMPARE(rcx::send::deviceOwnerGroup(path), QString::fromLocal8Bit(owner->gr_name));
-    QCOMPARE(rcx::send::deviceOwnerGroup(dir.filePath(QStringLiteral("absent"))), QString());
+    QCOMPARE(rcx::send::deviceOwnerGroup(dir.filePath(u"absent"_s)), QString());
 }
 
 void TestSerialLink::deniedDeviceNamesItsGroup()

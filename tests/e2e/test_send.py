@@ -53,6 +53,22 @@ class PseudoTerminal:
     def pending(self, wait=0.5):
         return self.read(1 << 16, wait)
 
+    def fill(self):
+        """Fills the line as a peer that takes no data leaves it: the slave then
+        takes nothing. The kernel makes room again for a moment after each
+        refusal, so the line counts as full once it stays unwritable."""
+        os.set_blocking(self.slave, False)
+        try:
+            while True:
+                try:
+                    os.write(self.slave, b"x" * 4096)
+                except BlockingIOError:
+                    _, writable, _ = select.select([], [self.slave], [], 0.3)
+                    if not writable:
+                        return
+        finally:
+            os.set_blocking(self.slave, True)
+
 
 def bound_over_port_one(source):
     """A wrapper that starts the program with source bind-mounted over port 1."""
@@ -116,8 +132,9 @@ class SendingTest(SendTestCase):
             ("3, 0, 0 leaves 30", ["3", "0", "0"], 30),
             ("letters, minus, point, blank are swallowed", ["a", "minus", "4", "period", "space", "Z"], 4),
             ("Backspace works", ["1", "2", "BackSpace", "7"], 17),
-            ("caret before the 1 of 12: 9 is judged on 129, 912 sends 144", ["1", "2", "Home", "9"], 912),
-            ("all of 25 selected: 9 is judged on 259 and refused", ["2", "5", "shift+Home", "9"], 25),
+            ("caret before the 1 of 12: 9 is judged on 912 and refused", ["1", "2", "Home", "9"], 12),
+            ("caret between 1 and 2: 9 gives 192", ["1", "2", "Left", "9"], 192),
+            ("all of 25 selected: 9 replaces it", ["2", "5", "shift+Home", "9"], 9),
             ("Ctrl+V does not paste", ["8", "ctrl+v"], 8),
         ]
         program, window = self.start_on_pty()
@@ -148,23 +165,33 @@ class FailureTest(SendTestCase):
         self.assertTrue(wait_until(lambda: not self.display.run(
             ["xdotool", "search", "--onlyvisible", "--name", "^send$"], check=False).stdout.strip(), 5))
 
-    def test_pasted_number_beyond_32_bits_is_refused_and_nothing_is_sent(self):
+    def test_pasted_text_is_judged_where_it_lands(self):
         program, window = self.start_on_pty()
-        # Build a long number in the entry by copying and pasting, as a user could.
+        # Copy 99 through the context menu and paste it after itself: 9999 is refused.
         window.key("9", "9", "shift+Home")
         self.context_menu(program, window, "c")
         window.key("End")
-        for _ in range(5):
-            self.context_menu(program, window, "p")
+        self.context_menu(program, window, "p")
+        self.keep_screenshot(window, "send-paste-refused.png")
         window.key("Return")
-        box = self.message_box(program)
-        self.keep_screenshot(self.display, "send-pasted-too-large.png")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(99).hex(" "))
+        # Shift+Insert pastes the clipboard on the emptied entry; a second time it would make 9999.
+        window.key("shift+Insert", "shift+Insert", "Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(99).hex(" "))
+        # A middle click pastes the selected 25 beside itself: refused too.
+        window.key("2", "5", "shift+Home")
+        window.click(200, 36, button=2)
+        window.key("Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(25).hex(" "))
+        # A valid paste goes in: 7 pasted before the 5 of 5 gives 75.
+        window.key("7", "shift+Home")
+        self.context_menu(program, window, "c")
+        window.key("Delete", "5", "Home")
+        self.context_menu(program, window, "p")
+        window.key("Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(75).hex(" "))
         self.assertEqual(self.pty.pending(), b"")
-        box.key("Return")
-        # The window is still usable: the refused text is gone, a new number goes out.
-        self.assertMessageBoxGone()
-        window.key("4", "2", "Return")
-        self.assertEqual(self.pty.read(9), packet(42))
+        self.assertEqual(self.visible_windows(program), 1)
         self.assertTrue(program.running())
 
     def test_port_that_is_no_terminal_shows_the_reason(self):
@@ -195,6 +222,24 @@ class FailureTest(SendTestCase):
                 self.assertTrue(program.running())
                 window.key("Delete")
         window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(b"0\r\n")
+
+
+class StuckPortTest(SendTestCase):
+    def test_esc_during_a_stuck_send_closes_the_window_after_it(self):
+        self.write("result.log", b"an older, longer result\r\n")
+        self.pty.fill()
+        program, window = self.start_on_pty()
+        window.key("5", "Return")
+        time.sleep(0.5)  # the send is waiting on the port now; the window takes Esc meanwhile
+        window.key("Escape")
+        self.keep_screenshot(self.display, "send-stuck-port.png")
+        self.assertEqual(self.result(), b"an older, longer result\r\n")
+        self.assertTrue(program.running())
+        box = self.message_box(program)
+        self.keep_screenshot(self.display, "send-stuck-port-message.png")
+        box.key("Return")
         self.assertEnds(program)
         self.assertResult(b"0\r\n")
 

@@ -1,0 +1,172 @@
+#include "send_window.h"
+
+#include "entry_filter.h"
+#include "label_font.h"
+#include "message_packet.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace rcx::send {
+namespace {
+
+// Judges every change of the entry's text, typed, pasted, dropped or from an
+// input method, on the text as it would stand afterwards.
+class EntryValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return entryAcceptsText(input) ? Acceptable : Invalid;
+    }
+};
+
+// Swallows the keys the entry refuses outright, with a beep, before the entry
+// sees them.
+class EntryKeyFilter : public QObject
+{
+public:
+    EntryKeyFilter(std::function<void()> refused, QObject *parent)
+        : QObject(parent), m_refused(std::move(refused))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (entryRefusesKey(Qt::Key(key->key()), key->text())) {
+                m_refused();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_refused;
+};
+
+} // namespace
+
+SendWindow::SendWindow(const QString &portName, QWidget *parent)
+    : Form(u"PC Send Messages"_s, 4185, 1545, parent), m_link(portName)
+{
+    setObjectName(u"Form1"_s);
+    LabelStyle rightAligned;
+    rightAligned.alignment = Qt::AlignRight;
+    m_promptLabel =
+        addLabel(u"Enter the message number to send to the RCX:"_s, {540, 60, 3555, 255}, rightAligned);
+    m_promptLabel->setObjectName(u"Label2"_s);
+    m_valueCaptionLabel = addLabel(u"Value"_s, {1800, 420, 495, 255});
+    m_valueCaptionLabel->setObjectName(u"Label1(0)"_s);
+    m_entry = addTextBox({}, {2400, 360, 1695, 375});
+    m_entry->setObjectName(u"Text1"_s);
+    m_sentCaptionLabel = addLabel(u"Sended"_s, {1680, 780, 615, 255});
+    m_sentCaptionLabel->setObjectName(u"Label1(1)"_s);
+    LabelStyle bordered;
+    bordered.singleBorder = true;
+    m_lastSentLabel = addLabel(u"Value"_s, {2400, 780, 615, 315}, bordered);
+    m_lastSentLabel->setObjectName(u"Label1(2)"_s);
+    m_sendButton = addButton(u"send"_s, {1320, 1140, 2775, 375});
+    m_sendButton->setObjectName(u"Command1"_s);
+    m_quitButton = addButton(u"Quit"_s, {60, 1140, 1155, 375});
+    m_quitButton->setObjectName(u"Command2"_s);
+
+    setDefaultButton(m_sendButton);
+    setCancelButton(m_quitButton);
+    setTabOrder({m_entry, m_sendButton, m_quitButton});
+    // A refused edit leaves the text as it was and beeps once.
+    m_entry->setValidator(new EntryValidator(m_entry));
+    m_entry->installEventFilter(new EntryKeyFilter([this] { beep(); }, m_entry));
+    connect(m_entry, &QLineEdit::inputRejected, this, [this] { beep(); });
+    connect(m_sendButton, &QPushButton::clicked, this, &SendWindow::sendMessage);
+    connect(m_quitButton, &QPushButton::clicked, this, &SendWindow::quit);
+}
+
+void SendWindow::sendMessage()
+{
+    // A click or Enter while a send is under way is no second, nested send.
+    if (m_sending)
+        return;
+    const QString text = m_entry->text();
+    const MessagePacket packet = buildMessagePacket(text);
+    if (!packet.ok()) {
+        // Only text set past the entry's filter can stand here. It is never
+        // sent as some other number; selected, a digit typed replaces it.
+        beep();
+        m_entry->selectAll();
+        m_entry->setFocus();
+        return;
+    }
+    m_sending = true;
+    const SendOutcome outcome = m_link.send(packet.bytes);
+    if (outcome.ok) {
+        showLastSent(text);
+        m_entry->clear();
+    } else {
+        // The number stays, selected, so Enter tries again and a digit replaces it.
+        m_entry->selectAll();
+    }
+    m_entry->setFocus();
+    // The user input held back during the send arrives now, while the send
+    // still counts as running: Esc or the close box is remembered, digits land
+    // in the entry as it now stands.
+    QCoreApplication::processEvents();
+    m_sending = false;
+    if (!outcome.ok) {
+        showMessage(outcome.error);
+        m_entry->setFocus();
+    }
+    if (m_closeRequested)
+        close();
+}
+
+// The box holds three digits; a number sent with leading zeros is shown in a
+// smaller font rather than cut off, down to a size that still fits ten digits. It is one word, so it has to
+// fit on one line. The tooltip shows any text in full.
+void SendWindow::showLastSent(const QString &text)
+{
+    constexpr double kSmallestPointSize = 4.0;
+    const LabelStyle usual;
+    const int room = m_lastSentLabel->contentsRect().width();
+    const QFont font = shrinkFontToFit(
+        labelFont(usual.fontFamily, usual.pointSize, usual.bold),
+        [&](const QFont &candidate) { return QFontMetrics(candidate).horizontalAdvance(text) <= room; },
+        kSmallestPointSize);
+    m_lastSentLabel->setFont(font);
+    m_lastSentLabel->setText(text);
+    m_lastSentLabel->setToolTip(text);
+}
+
+void SendWindow::quit()
+{
+    close();
+}
+
+void SendWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing in the middle of a send would end the program with the packet
+    // half written; the window closes once the send has ended.
+    if (m_sending) {
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    writeResult(u"0"_s, ResultPlace::WorkingDirectory);
+    Form::closeEvent(event);
+}
+
+} // namespace rcx::send

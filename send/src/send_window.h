@@ -1,0 +1,47 @@
+#pragma once
+
+#include "form.h"
+#include "serial_link.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rcx::send {
+
+// The message sender: the user types a message number from 0 to 255 and
+// presses "send"; the packet goes out on the serial port and the number is
+// shown as the last one sent. Closing the window reports "0".
+class SendWindow : public Form
+{
+    Q_OBJECT
+public:
+    // The real program talks to serial port 1; tests give a pseudo-terminal.
+    explicit SendWindow(const QString &portName = serialPortOne(), QWidget *parent = nullptr);
+
+    const SerialLink &link() const { return m_link; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private Q_SLOTS:
+    void sendMessage();
+    void quit();
+
+private:
+    void showLastSent(const QString &text);
+
+    QLabel *m_promptLabel = nullptr;
+    QLabel *m_valueCaptionLabel = nullptr; // "Value", beside the entry
+    QLineEdit *m_entry = nullptr;
+    QLabel *m_sentCaptionLabel = nullptr; // "Sended"
+    QLabel *m_lastSentLabel = nullptr;    // "Value" until the first send, then the last text sent
+    QPushButton *m_sendButton = nullptr;
+    QPushButton *m_quitButton = nullptr;
+
+    SerialLink m_link;
+    bool m_sending = false;
+    bool m_closeRequested = false; // during a send; honoured once it has ended
+};
+
+} // namespace rcx::send
