@@ -15,7 +15,7 @@ void WriteResultShortLine(benchmark::State &state)
     QDir::setCurrent(dir.path());
     for (auto _ : state) {
         const rcx::ResultWrite write =
-            rcx::WriteResult(QStringLiteral("stop"), rcx::ResultPlace::WorkingDirectory);
+            rcx::writeResultLine(QStringLiteral("stop"), rcx::ResultPlace::WorkingDirectory);
         if (!write.ok)
             state.SkipWithError("result.log could not be written");
     }
