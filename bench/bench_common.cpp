@@ -11,7 +11,7 @@ void WriteResultShortLine(benchmark::State &state)
     const rcx::testing::WorkingDirectory dir;
     for (auto _ : state) {
         const rcx::ResultWrite write =
-            rcx::WriteResult(QStringLiteral("stop"), rcx::ResultPlace::WorkingDirectory);
+            rcx::writeResultLine(QStringLiteral("stop"), rcx::ResultPlace::WorkingDirectory);
         if (!write.ok)
             state.SkipWithError("result.log could not be written");
     }

@@ -165,7 +165,7 @@ void Form::terminate()
 
 bool Form::writeResult(const QString &text, ResultPlace place)
 {
-    const ResultWrite write = WriteResult(text, place);
+    const ResultWrite write = writeResultLine(text, place);
     if (!write.ok)
         showMessage(tr("The result could not be written to %1: %2").arg(write.path, write.reason));
     return write.ok;

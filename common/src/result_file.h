@@ -23,8 +23,11 @@ QString resultFilePath(ResultPlace place);
 // Replaces result.log with exactly one line: the text, then CR LF. The new
 // content goes to a temporary file in the same directory that is renamed over
 // the old one, so a reader polling the file sees the old line or the new one,
-// never a part. Where no rename is possible the file is truncated and written.
-ResultWrite WriteResult(const QString &text, ResultPlace place);
+// never a part. A symbolic link is followed to a regular file or to a place
+// where nothing exists yet; anything else in the way (a directory, a FIFO, a
+// device) is refused and left alone. On any failure (a folder that is not
+// writable, a full disk) the older file stays byte for byte.
+ResultWrite writeResultLine(const QString &text, ResultPlace place);
 
 // The same, into an explicit path; the programs go through the overload above.
 ResultWrite writeResultFile(const QString &text, const QString &path);

@@ -1,17 +1,26 @@
 // How the result file behaves when the place it goes to fails: a read-only
-// folder, a full disk, a link. Each case runs in a private mount namespace of
-// this test process, so nothing outside it sees the mounts.
+// folder, a full disk, a folder the writer may not add to, links and things
+// that are not regular files. Cases that mount run in a private mount
+// namespace of this test process, so nothing outside it sees the mounts.
 #include "result_file.h"
 #include "window_test.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace rcx;
 using rcx::testing::WorkingDirectory;
@@ -31,15 +40,52 @@ bool enterPrivateMountNamespace()
 bool remountReadOnly(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(folder);
-    if (mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+    if (mount(path.constData(), path.constData(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
         return false;
     return mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+bool isReadOnlyMount(const char *path)
+{
+    struct statvfs info = {};
+    return statvfs(path, &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
 }
 
 bool mountTinyTmpfs(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(folder);
     return mount("tmpfs", path.constData(), "tmpfs", 0, "size=16k") == 0;
+}
+
+// A working directory entered before a mount on it still is the folder
+// underneath: enter it again, so that the bare name result.log goes through
+// the mount as it does for a program started there. Being inside, the test
+// detaches the mount when done.
+bool enterMountedFolder(const QString &folder)
+{
+    return QDir::setCurrent(folder);
+}
+
+// The type bits and device number of a path itself (a link is not followed).
+struct Node {
+    mode_t type = 0;
+    dev_t device = 0;
+    bool operator==(const Node &other) const { return type == other.type && device == other.device; }
+};
+
+Node nodeAt(const QString &path)
+{
+    struct stat info = {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {mode_t(info.st_mode & S_IFMT), S_ISCHR(info.st_mode) ? info.st_rdev : dev_t(0)};
+}
+
+// Every name in a folder, hidden ones included: a temporary file left behind shows here.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 } // namespace
@@ -50,33 +96,64 @@ class TestResultFaults : public QObject
 private Q_SLOTS:
     void initTestCase();
     void readOnlyFolderFailsAndKeepsTheOldResult();
+    void fullDiskFailsAndKeepsTheOldResult_data();
     void fullDiskFailsAndKeepsTheOldResult();
+    void unwritableFolderWithWritableFileFails();
     void symbolicLinkIsFollowedAndReplacedWhole();
+    void linkIsFollowedToARegularFileOrANewOne_data();
+    void linkIsFollowedToARegularFileOrANewOne();
+    void notARegularFileIsRefusedAndLeftAlone_data();
+    void notARegularFileIsRefusedAndLeftAlone();
+    void linkLoopIsRefusedAndKept();
     void pollingReaderSeesOnlyWholeLines();
+
+private:
+    bool m_inPrivateNamespace = false;
 };
+
+#define REQUIRE_PRIVATE_MOUNT_NAMESPACE()                                                                    \
+    do {                                                                                                     \
+        if (!m_inPrivateNamespace)                                                                           \
+            QSKIP("needs a private mount namespace (run as root)");                                          \
+    } while (false)
 
 void TestResultFaults::initTestCase()
 {
-    if (!enterPrivateMountNamespace())
-        QSKIP("needs a private mount namespace (run as root)");
+    m_inPrivateNamespace = enterPrivateMountNamespace();
 }
 
 void TestResultFaults::readOnlyFolderFailsAndKeepsTheOldResult()
 {
+    REQUIRE_PRIVATE_MOUNT_NAMESPACE();
     WorkingDirectory dir;
     dir.write(QStringLiteral("result.log"), "older\r\n");
     QVERIFY(remountReadOnly(dir.path()));
-    const ResultWrite write = WriteResult(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
+    QVERIFY(enterMountedFolder(dir.path()));
+    const ResultWrite write = writeResultLine(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
     QVERIFY(!write.ok);
     QVERIFY(!write.reason.isEmpty());
     QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("older\r\n"));
-    QVERIFY(umount(QFile::encodeName(dir.path()).constData()) == 0);
+    QVERIFY(umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH) == 0);
+}
+
+void TestResultFaults::fullDiskFailsAndKeepsTheOldResult_data()
+{
+    QTest::addColumn<QString>("text");
+    // Every program writes a line this short: it fits any buffer, so only a
+    // write that reaches the system before the rename sees the disk is full.
+    QTest::newRow("short line, as sample writes") << QStringLiteral("yes");
+    QTest::newRow("short line, as keyboard writes") << QStringLiteral("up");
+    QTest::newRow("CR LF alone, keyboard's other keys") << QString();
+    QTest::newRow("long line of 8 KiB") << QString(8192, u'x');
 }
 
 void TestResultFaults::fullDiskFailsAndKeepsTheOldResult()
 {
+    REQUIRE_PRIVATE_MOUNT_NAMESPACE();
+    QFETCH(QString, text);
     WorkingDirectory dir;
     QVERIFY(mountTinyTmpfs(dir.path()));
+    QVERIFY(enterMountedFolder(dir.path()));
     dir.write(QStringLiteral("result.log"), "older\r\n");
     // Fill what is left of the disk.
     QFile filler(dir.filePath(QStringLiteral("filler")));
@@ -86,12 +163,59 @@ void TestResultFaults::fullDiskFailsAndKeepsTheOldResult()
     }
     filler.close();
 
-    const QString longText(8192, u'x');
-    const ResultWrite write = WriteResult(longText, ResultPlace::WorkingDirectory);
+    const ResultWrite write = writeResultLine(text, ResultPlace::WorkingDirectory);
     QVERIFY(!write.ok);
-    QVERIFY(!write.reason.isEmpty());
+    QCOMPARE(write.path, dir.filePath(QStringLiteral("result.log")));
+    QVERIFY2(write.reason.contains(QStringLiteral("No space left on device")), qPrintable(write.reason));
     QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("older\r\n"));
-    QVERIFY(umount(QFile::encodeName(dir.path()).constData()) == 0);
+    QCOMPARE(namesIn(dir.path()), (QStringList{QStringLiteral("filler"), QStringLiteral("result.log")}));
+    QVERIFY(umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH) == 0);
+}
+
+// A folder that takes no new file while result.log itself is writable: the
+// line cannot replace the file whole, and rewriting it in place would let a
+// polling host see it empty or torn, so the write fails like any other. Root
+// ignores the folder's mode, so the writer runs as a separate process without
+// privileges.
+void TestResultFaults::unwritableFolderWithWritableFileFails()
+{
+    WorkingDirectory dir;
+    dir.write(QStringLiteral("result.log"), "older\r\n");
+    QVERIFY(
+        QFile::setPermissions(dir.filePath(QStringLiteral("result.log")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QFile::Permissions readAndEnter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), readAndEnter));
+
+    QString program = QStringLiteral(RESULT_LINE_WRITER);
+    QStringList arguments{QStringLiteral("yes")};
+    if (geteuid() == 0) {
+        // Root without any capability: the folder's and the file's modes apply.
+        arguments = QStringList{QStringLiteral("--bounding-set=-all"), QStringLiteral("--inh-caps=-all"),
+                                QStringLiteral("--"), program} +
+                    arguments;
+        program = QStringLiteral("setpriv");
+    }
+    QProcess writer;
+    writer.setWorkingDirectory(dir.path());
+    writer.start(program, arguments);
+    const bool finished = writer.waitForFinished(30000);
+    QFile::setPermissions(dir.path(), readAndEnter | QFile::WriteOwner);
+    if (writer.error() == QProcess::FailedToStart)
+        QSKIP("needs setpriv to run the writer without root's privileges");
+    QVERIFY(finished);
+    QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+    const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
+    QVERIFY2(writer.exitCode() == 1,
+             qPrintable(QStringLiteral("exit code %1, stderr: %2")
+                            .arg(writer.exitCode())
+                            .arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(QString::fromLocal8Bit(lines.at(0)), dir.filePath(QStringLiteral("result.log")));
+    QVERIFY2(lines.at(1).contains("Permission denied"), lines.at(1).constData());
+    QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("older\r\n"));
+    QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("result.log")});
 }
 
 void TestResultFaults::symbolicLinkIsFollowedAndReplacedWhole()
@@ -100,9 +224,140 @@ void TestResultFaults::symbolicLinkIsFollowedAndReplacedWhole()
     dir.write(QStringLiteral("target.txt"), "older and longer\r\n");
     QVERIFY(
         QFile::link(dir.filePath(QStringLiteral("target.txt")), dir.filePath(QStringLiteral("result.log"))));
-    QVERIFY(WriteResult(QStringLiteral("3"), ResultPlace::WorkingDirectory).ok);
+    QVERIFY(writeResultLine(QStringLiteral("3"), ResultPlace::WorkingDirectory).ok);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("result.log"))).isSymLink());
     QCOMPARE(dir.read(QStringLiteral("target.txt")), QByteArray("3\r\n"));
+}
+
+void TestResultFaults::linkIsFollowedToARegularFileOrANewOne_data()
+{
+    QTest::addColumn<QByteArray>("older"); // the target's bytes before; null: no target yet
+    QTest::addColumn<QString>("linkText"); // what the link says, relative to the working directory
+    QTest::newRow("link to a regular file in another folder")
+        << QByteArray("older\r\n") << "elsewhere/kept.txt";
+    QTest::newRow("link to a link to a regular file") << QByteArray("older\r\n") << "second-link";
+    QTest::newRow("dangling link: the target is made") << QByteArray() << "elsewhere/kept.txt";
+}
+
+void TestResultFaults::linkIsFollowedToARegularFileOrANewOne()
+{
+    QFETCH(QByteArray, older);
+    QFETCH(QString, linkText);
+    WorkingDirectory dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+    if (!older.isNull())
+        dir.write(QStringLiteral("elsewhere/kept.txt"), older);
+    // A relative link, read from the link's own folder.
+    QVERIFY(QFile::link(QStringLiteral("elsewhere/kept.txt"), dir.filePath(QStringLiteral("second-link"))));
+    QVERIFY(QFile::link(linkText, dir.filePath(QStringLiteral("result.log"))));
+
+    const ResultWrite write = writeResultLine(QStringLiteral("2"), ResultPlace::WorkingDirectory);
+    QVERIFY2(write.ok, qPrintable(write.reason));
+    QCOMPARE(dir.read(QStringLiteral("elsewhere/kept.txt")), QByteArray("2\r\n"));
+    // The link itself is kept as it was.
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("result.log"))).symLinkTarget(), dir.filePath(linkText));
+    // The temporary file was made beside the target and renamed there.
+    QCOMPARE(namesIn(dir.filePath(QStringLiteral("elsewhere"))), QStringList{QStringLiteral("kept.txt")});
+    QCOMPARE(namesIn(dir.path()), (QStringList{QStringLiteral("elsewhere"), QStringLiteral("result.log"),
+                                               QStringLiteral("second-link")}));
+}
+
+namespace {
+
+enum class Thing { Fifo, CharacterDevice, Folder, RealDevNull };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Thing)
+
+void TestResultFaults::notARegularFileIsRefusedAndLeftAlone_data()
+{
+    QTest::addColumn<Thing>("thing");
+    QTest::addColumn<bool>("throughLink"); // result.log links to the thing, else it is the thing
+    QTest::newRow("result.log is a FIFO") << Thing::Fifo << false;
+    QTest::newRow("link to a FIFO") << Thing::Fifo << true;
+    QTest::newRow("result.log is a character device") << Thing::CharacterDevice << false;
+    QTest::newRow("link to a character device") << Thing::CharacterDevice << true;
+    QTest::newRow("link to a folder") << Thing::Folder << true;
+    QTest::newRow("link to /dev/null") << Thing::RealDevNull << true;
+}
+
+void TestResultFaults::notARegularFileIsRefusedAndLeftAlone()
+{
+    QFETCH(Thing, thing);
+    QFETCH(bool, throughLink);
+    WorkingDirectory dir;
+    const QString result = dir.filePath(QStringLiteral("result.log"));
+    QString target = throughLink ? dir.filePath(QStringLiteral("thing")) : result;
+    const QByteArray targetName = QFile::encodeName(target);
+    switch (thing) {
+    case Thing::Fifo: QVERIFY(mkfifo(targetName.constData(), 0644) == 0); break;
+    case Thing::CharacterDevice:
+        // The numbers of /dev/null: a node made here, so nothing of the system is at stake.
+        if (mknod(targetName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+        break;
+    case Thing::Folder: QVERIFY(QDir().mkdir(target)); break;
+    case Thing::RealDevNull:
+        // Within this namespace /dev is read-only, so even a writer that would
+        // replace the node cannot touch the system's /dev/null.
+        REQUIRE_PRIVATE_MOUNT_NAMESPACE();
+        if (!remountReadOnly(QStringLiteral("/dev")) || !isReadOnlyMount("/dev/null"))
+            QSKIP("needs /dev read-only in this namespace");
+        target = QStringLiteral("/dev/null");
+        break;
+    }
+    if (throughLink)
+        QVERIFY(QFile::link(target, result));
+    const Node before = nodeAt(target);
+    QVERIFY(before.type != 0);
+
+    // Opening a FIFO for writing would wait for a reader: the write must end
+    // without one, or the window that called it would hang.
+    auto pending = std::async(std::launch::async, [] {
+        return writeResultLine(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
+    });
+    if (pending.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Let a writer blocked on the FIFO go, so that the test can end.
+        const int reader = open(targetName.constData(), O_RDONLY | O_NONBLOCK);
+        pending.wait();
+        if (reader >= 0)
+            close(reader);
+        QFAIL("the write blocked");
+    }
+    const ResultWrite write = pending.get();
+    if (thing == Thing::RealDevNull)
+        umount2("/dev", MNT_DETACH);
+
+    QVERIFY(!write.ok);
+    QCOMPARE(write.path, result);
+    QVERIFY2(write.reason.contains(QStringLiteral("not a regular file"), Qt::CaseInsensitive),
+             qPrintable(write.reason));
+    if (throughLink)
+        QVERIFY2(write.reason.contains(target), qPrintable(write.reason));
+    QVERIFY(nodeAt(target) == before);
+    if (throughLink)
+        QCOMPARE(QFileInfo(result).symLinkTarget(), target);
+    QCOMPARE(nodeAt(QStringLiteral("/dev/null")).type, mode_t(S_IFCHR));
+    // Nothing was added beside result.log.
+    QStringList names{QStringLiteral("result.log")};
+    if (throughLink && thing != Thing::RealDevNull)
+        names.append(QStringLiteral("thing"));
+    QCOMPARE(namesIn(dir.path()), names);
+}
+
+void TestResultFaults::linkLoopIsRefusedAndKept()
+{
+    WorkingDirectory dir;
+    const QString result = dir.filePath(QStringLiteral("result.log"));
+    QVERIFY(QFile::link(QStringLiteral("other.log"), result));
+    QVERIFY(QFile::link(QStringLiteral("result.log"), dir.filePath(QStringLiteral("other.log"))));
+    const ResultWrite write = writeResultLine(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
+    QVERIFY(!write.ok);
+    QCOMPARE(write.path, result);
+    QVERIFY2(write.reason.contains(QStringLiteral("symbolic links")), qPrintable(write.reason));
+    QCOMPARE(QFileInfo(result).symLinkTarget(), dir.filePath(QStringLiteral("other.log")));
+    QCOMPARE(namesIn(dir.path()), (QStringList{QStringLiteral("other.log"), QStringLiteral("result.log")}));
 }
 
 void TestResultFaults::pollingReaderSeesOnlyWholeLines()

@@ -35,7 +35,7 @@ void TestResultFile::writesOneLine()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     WorkingDirectory dir;
-    const ResultWrite write = WriteResult(text, ResultPlace::WorkingDirectory);
+    const ResultWrite write = writeResultLine(text, ResultPlace::WorkingDirectory);
     QVERIFY2(write.ok, qPrintable(write.reason));
     QCOMPARE(write.path, dir.filePath(QStringLiteral("result.log")));
     QCOMPARE(dir.read(QStringLiteral("result.log")), bytes);
@@ -44,8 +44,8 @@ void TestResultFile::writesOneLine()
 void TestResultFile::lastWriteWins()
 {
     WorkingDirectory dir;
-    QVERIFY(WriteResult(QStringLiteral("up"), ResultPlace::WorkingDirectory).ok);
-    QVERIFY(WriteResult(QStringLiteral("stop"), ResultPlace::WorkingDirectory).ok);
+    QVERIFY(writeResultLine(QStringLiteral("up"), ResultPlace::WorkingDirectory).ok);
+    QVERIFY(writeResultLine(QStringLiteral("stop"), ResultPlace::WorkingDirectory).ok);
     QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("stop\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -56,7 +56,7 @@ void TestResultFile::truncatesALongerFile()
 {
     WorkingDirectory dir;
     dir.write(QStringLiteral("result.log"), QByteArray(5000, 'x'));
-    QVERIFY(WriteResult(QStringLiteral("1"), ResultPlace::WorkingDirectory).ok);
+    QVERIFY(writeResultLine(QStringLiteral("1"), ResultPlace::WorkingDirectory).ok);
     QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("1\r\n"));
 }
 
@@ -72,7 +72,7 @@ void TestResultFile::reportsAFailureWithPathAndReason()
     WorkingDirectory dir;
     // A directory in the way can be neither renamed over nor opened for writing.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("result.log")));
-    const ResultWrite write = WriteResult(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
+    const ResultWrite write = writeResultLine(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
     QVERIFY(!write.ok);
     QCOMPARE(write.path, dir.filePath(QStringLiteral("result.log")));
     QVERIFY(!write.reason.isEmpty());
