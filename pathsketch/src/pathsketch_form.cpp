@@ -67,15 +67,16 @@ void Form1::todraw_Click()
         return;
     }
 
-    const MapData data = ReadMapData(path);
+    const MapData data = readMapData(path);
     QStringList problems;
-    if (data.problem && data.problem->kind == MapReadProblem::Kind::CannotOpen) {
+    if (data.problem && (data.problem->kind == MapReadProblem::Kind::CannotOpen ||
+                         data.problem->kind == MapReadProblem::Kind::TooLarge)) {
         showMessage(describeReadProblem(*data.problem, path, 0));
         return;
     }
 
     const MapPath computed =
-        ComputePath(data.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
+        computePath(data.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
                     TXTMagnify->text(), TXTAngleperbump->text());
     m_drawnPath = computed.points;
     update();

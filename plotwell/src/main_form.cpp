@@ -113,10 +113,10 @@ void main_form::Timer1_Timer()
     Label1->setText(QStringLiteral("Opening datalog.dat..."));
     repaint();
 
-    const DatalogLoad load = ReadDatalog(m_table);
+    const DatalogLoad load = readDatalog(m_table);
     if (load.outcome == LoadOutcome::Loaded)
         Label1->setText(QStringLiteral("Double-click a serie to change axis;"));
-    else
+    else if (load.outcome == LoadOutcome::Missing)
         showMessage(QStringLiteral("File datalog.dat (containing the datalog) not found"));
 
     if (!m_table.loadFailed()) {
