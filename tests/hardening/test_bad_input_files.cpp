@@ -45,6 +45,15 @@ enum class Make {
 };
 constexpr qint64 kHugeSize = 100LL * 1024 * 1024;
 
+// Esc must work within a second of any input, so no reading may hold the
+// window up longer. The unoptimised sanitizer build runs several times slower
+// and is held to a looser bound; the promise is the optimised program's.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kResponsiveMs = 5000;
+#else
+constexpr qint64 kResponsiveMs = 1000;
+#endif
+
 // The records column's other values: the file counts as missing, or it is
 // there but refused unread (the window keeps its initial content).
 constexpr int kMissing = -1;
@@ -247,8 +256,8 @@ void TestBadInputFiles::datalogReader()
     timer.start();
     const plotwell::DatalogLoad load =
         asOrdinaryUser(make == Make::Unreadable, [&] { return plotwell::readDatalog(table); });
-    // Inside the window the reading holds up Esc: it must be over within a second.
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(u"the reading took %1 ms"_s.arg(timer.elapsed())));
+    // Inside the window the reading holds up Esc.
+    QVERIFY2(timer.elapsed() < kResponsiveMs, qPrintable(u"the reading took %1 ms"_s.arg(timer.elapsed())));
     QVERIFY2(peakMemoryKiB() - memoryBefore < 64 * 1024, "the reading grew the memory");
 
     if (datalogRecords == kMissing) {
@@ -297,7 +306,7 @@ void TestBadInputFiles::mapReader()
         form.todraw_Click();
         return 0;
     });
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(u"the drawing took %1 ms"_s.arg(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < kResponsiveMs, qPrintable(u"the drawing took %1 ms"_s.arg(timer.elapsed())));
 
     if (mapRecords == kMissing) {
         QCOMPARE(fake.messages, QStringList{form.dataPath() + QStringLiteral(" not found")});
@@ -345,7 +354,7 @@ void TestBadInputFiles::plotwellWindow()
         return QTest::qWaitFor([&] { return !loadTimer->isActive(); }, 10000);
     });
     QVERIFY2(ended, "the load never ended");
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(u"the load took %1 ms"_s.arg(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < kResponsiveMs, qPrintable(u"the load took %1 ms"_s.arg(timer.elapsed())));
 
     const bool initialChart = datalogRecords == kMissing || datalogRecords == kRefused;
     QCOMPARE(form.seriesTable().loadFailed(), initialChart);
