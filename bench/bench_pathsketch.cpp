@@ -11,7 +11,7 @@ void ComputePathHundredRecords(benchmark::State &state)
         records.append({std::int16_t(5 + k % 7), std::int16_t(k % 2 ? -1 : 1), std::int16_t(3 + k % 5)});
     for (auto _ : state) {
         auto path =
-            rcx::pathsketch::ComputePath(records, 6930, 5145, QStringLiteral("10"), QStringLiteral("10"));
+            rcx::pathsketch::computePath(records, 6930, 5145, QStringLiteral("10"), QStringLiteral("10"));
         benchmark::DoNotOptimize(path);
     }
 }

@@ -60,7 +60,7 @@ void ReadDatalogFull(benchmark::State &state)
     FullLogFolder folder;
     SeriesTable table;
     for (auto _ : state) {
-        const DatalogLoad load = ReadDatalog(table);
+        const DatalogLoad load = readDatalog(table);
         if (load.outcome != LoadOutcome::Loaded || table.recordCount() != kMaxRecords)
             state.SkipWithError("the full log did not load");
     }
@@ -71,7 +71,7 @@ void SetupAndFillChartFull(benchmark::State &state)
 {
     FullLogFolder folder;
     SeriesTable table;
-    ReadDatalog(table);
+    readDatalog(table);
     for (auto _ : state) {
         ChartGrid grid = initialChartGrid();
         setupChart(table, grid);

@@ -77,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fault) {
         check(fault->recordsKept == table.recordCount());
         check(!describeFault(*fault).isEmpty());
-    } else if (!bytes.startsWith("\xEF\xBB\xBF")) { // the plain model knows no byte-order mark
+    } else {
+        if (bytes.startsWith("\xEF\xBB\xBF")) // the plain model knows no byte-order mark
+            bytes.remove(0, 3);
         checkAgainstModel(plainFields(bytes), table);
     }
     return 0;

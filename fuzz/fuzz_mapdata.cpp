@@ -1,7 +1,8 @@
 // The map data reader and the path on arbitrary bytes. Besides not crashing,
 // the reader keeps its promises: at most 100 records, and when it reports no
 // fault the records are exactly the fields of the file, three by three, as a
-// plain splitting of the text reads them. The path has a point for every record
+// plain splitting of the text reads them (the same model the datalog reader
+// is held to, as both read through one scanner). The path has a point for every record
 // up to the one it stops at.
 #include "map_data.h"
 #include "path_geometry.h"
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     check(map.records.size() <= kMaxMapRecords);
     if (!map.problem) {
+        if (bytes.startsWith("\xEF\xBB\xBF")) // the plain model knows no byte-order mark
+            bytes.remove(0, 3);
         const QList<QByteArray> fields = plainFields(bytes);
         check(fields.size() == 3 * map.records.size());
         for (qsizetype k = 0; k < map.records.size(); ++k) {
@@ -49,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(map.problem->record >= map.records.size());
     }
 
-    const MapPath path = ComputePath(map.records, 6930, 5145, QStringLiteral("10"), QStringLiteral("10"));
+    const MapPath path = computePath(map.records, 6930, 5145, QStringLiteral("10"), QStringLiteral("10"));
     check(path.points.size() <= map.records.size() + 1);
     if (!path.problem)
         check(path.points.size() == map.records.size() + 1);

@@ -1,61 +1,20 @@
 #include "map_data.h"
 
-#include "field_reader.h"
-
-#include <QFile>
-
-#include <algorithm>
-#include <limits>
+#include "field_scanner.h"
+#include "input_file.h"
 
 namespace rcx::pathsketch {
 namespace {
 
-enum class FieldValue { Number, NotANumber, OutOfRange };
-
-// A decimal integer with an optional sign, nothing else.
-FieldValue parseField(const QByteArray &text, std::int16_t &value)
-{
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && text.front() == '-';
-    if (!text.isEmpty() && (text.front() == '-' || text.front() == '+'))
-        i = 1;
-    if (i == text.size())
-        return FieldValue::NotANumber;
-    long long magnitude = 0;
-    bool tooLarge = false;
-    for (; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c < '0' || c > '9')
-            return FieldValue::NotANumber;
-        if (!tooLarge)
-            magnitude = magnitude * 10 + (c - '0');
-        tooLarge = tooLarge || magnitude > 32768;
-    }
-    const long long signedValue = negative ? -magnitude : magnitude;
-    if (tooLarge || signedValue < std::numeric_limits<std::int16_t>::min() ||
-        signedValue > std::numeric_limits<std::int16_t>::max())
-        return FieldValue::OutOfRange;
-    value = std::int16_t(signedValue);
-    return FieldValue::Number;
-}
-
-// The field's text as the person at the window should see it.
-QString shownText(const QByteArray &field, bool cut)
-{
-    QString text;
-    for (const char c : field)
-        text.append(c >= ' ' && c <= '~' ? QChar::fromLatin1(c) : QChar(u'?'));
-    if (cut)
-        text.append(QStringLiteral("..."));
-    return text;
-}
+// A field longer than this cannot be a 16-bit number; only its start is shown.
+constexpr qsizetype kKeptFieldLength = 40;
 
 } // namespace
 
-MapData readMapRecords(QIODevice *device)
+MapData readMapRecords(QIODevice *device, qint64 byteLimit)
 {
     MapData data;
-    FieldReader reader(device);
+    FieldScanner scanner(device, byteLimit, kKeptFieldLength);
     const MapField fields[] = {MapField::Distance, MapField::Direction, MapField::Duration};
 
     while (true) {
@@ -66,9 +25,8 @@ MapData readMapRecords(QIODevice *device)
             problem.record = record;
             problem.field = field;
 
-            QByteArray text;
-            const FieldReader::Result got = reader.next(text);
-            if (got == FieldReader::Result::End) {
+            const FieldScanner::Step got = scanner.next();
+            if (got == FieldScanner::Step::End) {
                 if (field == MapField::Distance)
                     return data;
                 problem.kind = MapReadProblem::Kind::EndsInsideRecord;
@@ -77,7 +35,7 @@ MapData readMapRecords(QIODevice *device)
                 data.problem = problem;
                 return data;
             }
-            if (got == FieldReader::Result::ReadError) {
+            if (got == FieldScanner::Step::ReadError) {
                 problem.kind = MapReadProblem::Kind::ReadFailed;
                 problem.reason = device->errorString();
                 data.problem = problem;
@@ -88,25 +46,21 @@ MapData readMapRecords(QIODevice *device)
                 data.problem = problem;
                 return data;
             }
-
-            std::int16_t value = 0;
-            const FieldValue parsed =
-                got == FieldReader::Result::TooLong ? FieldValue::NotANumber : parseField(text, value);
-            if (parsed != FieldValue::Number) {
-                // Only digits can make a field too long and still be a number.
-                const QByteArray digits = text.startsWith('-') || text.startsWith('+') ? text.mid(1) : text;
-                const bool allDigits =
-                    !digits.isEmpty() &&
-                    std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; });
-                const bool longNumber = got == FieldReader::Result::TooLong && allDigits;
-                problem.kind = parsed == FieldValue::OutOfRange || longNumber
+            if (got == FieldScanner::Step::EmptyField) {
+                problem.kind = MapReadProblem::Kind::NotANumber;
+                data.problem = problem;
+                return data;
+            }
+            if (scanner.verdict() != FieldVerdict::Number) {
+                problem.kind = scanner.verdict() == FieldVerdict::OutOfRange
                                    ? MapReadProblem::Kind::OutOfRange
                                    : MapReadProblem::Kind::NotANumber;
-                problem.fieldText = shownText(text, got == FieldReader::Result::TooLong);
+                problem.fieldText = shownFieldText(scanner.field(), scanner.fieldTruncated());
                 data.problem = problem;
                 return data;
             }
 
+            const std::int16_t value = scanner.value();
             switch (field) {
             case MapField::Distance: values.distance = value; break;
             case MapField::Direction: values.turnSign = value > 0 ? -1 : 1; break;
@@ -117,19 +71,22 @@ MapData readMapRecords(QIODevice *device)
     }
 }
 
-MapData ReadMapData(const QString &path)
+MapData readMapData(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const InputFile input = openInputFile(path);
+    if (input.status != InputFile::Status::Opened || input.size > kMaxInputFileSize) {
         MapData data;
         MapReadProblem problem;
-        problem.kind = MapReadProblem::Kind::CannotOpen;
+        problem.kind = input.status == InputFile::Status::Opened ? MapReadProblem::Kind::TooLarge
+                                                                 : MapReadProblem::Kind::CannotOpen;
         problem.record = 1;
-        problem.reason = file.errorString();
+        problem.reason = input.reason;
+        problem.fileSize = input.size;
         data.problem = problem;
         return data;
     }
-    return readMapRecords(&file);
+    // Only what the file held when it was opened: a file still being written to never ends.
+    return readMapRecords(input.file.get(), input.size);
 }
 
 } // namespace rcx::pathsketch

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input_file.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,10 +30,12 @@ enum class MapField { Distance, Direction, Duration };
 // always the true beginning of the run.
 struct MapReadProblem {
     enum class Kind {
-        CannotOpen,       // nothing could be read; reason says why
-        ReadFailed,       // the device failed part way; reason says why
-        NotANumber,       // fieldText is not a whole decimal number
-        OutOfRange,       // fieldText lies outside -32768 to 32767
+        CannotOpen, // nothing could be read (no such file, no right to it, not a regular file); reason says
+                    // why
+        TooLarge,   // the file is larger than kMaxInputFileSize and was not read; fileSize says how large
+        ReadFailed, // the device failed part way; reason says why
+        NotANumber, // fieldText is not a whole decimal number
+        OutOfRange, // fieldText lies outside -32768 to 32767
         EndsInsideRecord, // the file ends after field, before the record's last field
         TooManyRecords,   // a record beyond kMaxMapRecords follows
     };
@@ -40,6 +44,7 @@ struct MapReadProblem {
     MapField field = MapField::Distance;
     QString fieldText;
     QString reason;
+    qint64 fileSize = 0;
 };
 
 struct MapData {
@@ -47,12 +52,13 @@ struct MapData {
     std::optional<MapReadProblem> problem;
 };
 
-// Reads map records (distance, direction, duration: decimal integers separated
-// by commas or line breaks, blanks around a field ignored, blank lines skipped)
-// from the device, a few bytes at a time; reading stops at the first fault.
-MapData readMapRecords(QIODevice *device);
+// Reads map records (distance, direction, duration: decimal integers in the
+// forms FieldScanner reads) from the device, in chunks, never beyond byteLimit
+// bytes; reading stops at the first fault.
+MapData readMapRecords(QIODevice *device, qint64 byteLimit = kMaxInputFileSize);
 
-// The same from the file at path.
-MapData ReadMapData(const QString &path);
+// The same from the file at path, up to what it held when it was opened; a
+// pipe or device is never read, and a file over kMaxInputFileSize is refused.
+MapData readMapData(const QString &path);
 
 } // namespace rcx::pathsketch

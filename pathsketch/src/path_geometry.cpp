@@ -29,7 +29,7 @@ std::optional<std::int16_t> multiplyInt16(std::int16_t a, std::int16_t b)
 
 } // namespace
 
-MapPath ComputePath(const QList<MapRecord> &records, float width, float height, const QString &magnifyText,
+MapPath computePath(const QList<MapRecord> &records, float width, float height, const QString &magnifyText,
                     const QString &angleText)
 {
     MapPath path;

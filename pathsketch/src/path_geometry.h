@@ -41,7 +41,7 @@ struct MapPath {
 // precision: the drawn corners depend on both. The two setting texts are read
 // as numeric prefix values ("abc" is 0). The path stops at the first point or
 // turn that cannot be held, rather than wrapping it around.
-MapPath ComputePath(const QList<MapRecord> &records, float width, float height, const QString &magnifyText,
+MapPath computePath(const QList<MapRecord> &records, float width, float height, const QString &magnifyText,
                     const QString &angleText);
 
 } // namespace rcx::pathsketch

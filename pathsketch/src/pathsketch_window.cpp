@@ -74,15 +74,16 @@ void PathsketchWindow::drawMap()
         return;
     }
 
-    const MapData data = ReadMapData(path);
+    const MapData data = readMapData(path);
     QStringList problems;
-    if (data.problem && data.problem->kind == MapReadProblem::Kind::CannotOpen) {
+    if (data.problem && (data.problem->kind == MapReadProblem::Kind::CannotOpen ||
+                         data.problem->kind == MapReadProblem::Kind::TooLarge)) {
         showMessage(describeReadProblem(*data.problem, path, 0));
         return;
     }
 
     const MapPath computed =
-        ComputePath(data.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
+        computePath(data.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
                     m_magnifyBox->text(), m_turnRateBox->text());
     m_drawnPath = computed.points;
     update();

@@ -39,6 +39,9 @@ QString describeReadProblem(const MapReadProblem &problem, const QString &path, 
     switch (problem.kind) {
     case MapReadProblem::Kind::CannotOpen:
         return u"%1 could not be read: %2. Nothing is drawn."_s.arg(file, problem.reason);
+    case MapReadProblem::Kind::TooLarge:
+        return u"%1 is %2 bytes long, far more than the %3 records the map holds; it is not read. Nothing is "
+               u"drawn."_s.arg(file, QString::number(problem.fileSize), QString::number(kMaxMapRecords));
     case MapReadProblem::Kind::ReadFailed:
         return u"%1 could not be read at record %2: %3. %4"_s.arg(file, record, problem.reason, drawn);
     case MapReadProblem::Kind::NotANumber:

@@ -1,10 +1,15 @@
+#include "endless_device.h"
+#include "input_file.h"
 #include "map_data.h"
 #include "problem_text.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using rcx::pathsketch::kMaxMapRecords;
@@ -13,6 +18,7 @@ using rcx::pathsketch::MapField;
 using rcx::pathsketch::MapReadProblem;
 using rcx::pathsketch::MapRecord;
 using Kind = MapReadProblem::Kind;
+using rcx::testing::EndlessDevice;
 
 // One record as (distance, turn sign, duration), for QCOMPARE.
 using RecordList = QList<QList<int>>;
@@ -46,29 +52,6 @@ QByteArray repeatedRecords(int count)
     return bytes;
 }
 
-// A device that never ends: it repeats a pattern for ever and counts what was
-// taken from it, so a test can tell whether the reader streams.
-class EndlessDevice : public QIODevice
-{
-public:
-    explicit EndlessDevice(QByteArray pattern) : m_pattern(std::move(pattern)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    qint64 bytesTaken = 0;
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        for (qint64 i = 0; i < maxSize; ++i)
-            data[i] = m_pattern.at((bytesTaken + i) % m_pattern.size());
-        bytesTaken += maxSize;
-        return maxSize;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_pattern;
-};
-
 } // namespace
 
 class TestMapData : public QObject
@@ -81,6 +64,10 @@ private Q_SLOTS:
     void stopsAtTheFirstFaultAndKeepsTheRecordsBefore();
     void neverReadsAnEndlessStreamWhole_data();
     void neverReadsAnEndlessStreamWhole();
+    void readsNoFurtherThanTheByteLimit();
+    void growingFileIsReadAsItWasWhenOpened();
+    void pipesDevicesAndHugeFilesAreNotRead_data();
+    void pipesDevicesAndHugeFilesAreNotRead();
     void readsAFileByPath();
     void aMissingFileIsReportedNotThrown();
     void problemTextsNameFileRecordAndField_data();
@@ -107,6 +94,15 @@ void TestMapData::readsWellFormedFiles_data()
         << QByteArray("10,1,\n9,\n20,1,5,\n") << RecordList{{10, -1, 9}, {20, -1, 5}};
     QTest::newRow("lone carriage returns break lines")
         << QByteArray("10,1,9\r20,0,5\r") << RecordList{{10, -1, 9}, {20, 1, 5}};
+    QTest::newRow("a UTF-8 byte-order mark is ignored") << QByteArray("\xEF\xBB\xBF"
+                                                                      "10,1,9\r\n")
+                                                        << RecordList{{10, -1, 9}};
+    QTest::newRow("a comma at the start of a line separates nothing")
+        << QByteArray(",10,1,9\r\n,20,0,5\r\n") << RecordList{{10, -1, 9}, {20, 1, 5}};
+    QTest::newRow("leading zeros are judged by the value, however many")
+        << QByteArray("000000000000000000000000000000000000000000010,1,-"
+                      "0000000000000000000000000000000000000000009\n")
+        << RecordList{{10, -1, -9}};
     QTest::newRow("the 16-bit limits themselves are fields")
         << QByteArray("-32768,32767,+32767\n") << RecordList{{-32768, -1, 32767}};
     QTest::newRow("exactly the most records the table holds")
@@ -146,6 +142,11 @@ void TestMapData::stopsAtTheFirstFaultAndKeepsTheRecordsBefore_data()
         << QByteArray("10,,9\n") << 0 << Kind::NotANumber << 1 << MapField::Direction << QString();
     QTest::newRow("a lone sign") << QByteArray("10,1,9\n-,1,9\n") << 1 << Kind::NotANumber << 2
                                  << MapField::Distance << u"-"_s;
+    QTest::newRow("a leading comma after a field still separates one empty field")
+        << QByteArray("10,1,9\n20,,5\n") << 1 << Kind::NotANumber << 2 << MapField::Direction << QString();
+    QTest::newRow("leading zeros before a value above 16 bits")
+        << QByteArray("10,1,0000032768\n") << 0 << Kind::OutOfRange << 1 << MapField::Duration
+        << u"0000032768"_s;
     QTest::newRow("control bytes are shown as question marks")
         << QByteArray("10,1,9\n\x01\x7f,1,9\n") << 1 << Kind::NotANumber << 2 << MapField::Distance
         << u"??"_s;
@@ -211,7 +212,82 @@ void TestMapData::neverReadsAnEndlessStreamWhole()
     QVERIFY(data.problem);
     QCOMPARE(data.problem->kind, kind);
     // QIODevice reads ahead in blocks of 16 KiB; far less than a megabyte was taken.
-    QVERIFY2(device.bytesTaken < 1024 * 1024, qPrintable(QString::number(device.bytesTaken)));
+    QVERIFY2(device.delivered < 1024 * 1024, qPrintable(QString::number(device.delivered)));
+}
+
+// A file still being appended to is read up to the size it had when it was
+// opened: the endless device plays the writer that never stops.
+void TestMapData::readsNoFurtherThanTheByteLimit()
+{
+    EndlessDevice device("0\n");
+    const MapData data = rcx::pathsketch::readMapRecords(&device, 7 * 6 + 4);
+    QCOMPARE(data.records.size(), 7);
+    QVERIFY(data.problem);
+    QCOMPARE(data.problem->kind, Kind::EndsInsideRecord);
+    QCOMPARE(data.problem->record, 8);
+    QVERIFY2(device.delivered <= 16 * 1024 + 46, qPrintable(QString::number(device.delivered)));
+}
+
+void TestMapData::growingFileIsReadAsItWasWhenOpened()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"data.txt"_s);
+    QFile writer(path);
+    QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QCOMPARE(writer.write("10,1,9\r\n"), qint64(8));
+    const rcx::InputFile input = rcx::openInputFile(path);
+    QCOMPARE(input.status, rcx::InputFile::Status::Opened);
+    QCOMPARE(input.size, qint64(8));
+    QCOMPARE(writer.write("20,0,4\r\n30"), qint64(10));
+    const MapData data = rcx::pathsketch::readMapRecords(input.file.get(), input.size);
+    QVERIFY(!data.problem);
+    QCOMPARE(listOf(data.records), (RecordList{{10, -1, 9}}));
+}
+
+// data.txt as a link to something that is no regular file, or far too large:
+// nothing is read, and the reason is given.
+void TestMapData::pipesDevicesAndHugeFilesAreNotRead_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a link to a FIFO")
+        << u"fifo"_s << Kind::CannotOpen << u"%1 could not be read: not a regular file. Nothing is drawn."_s;
+    QTest::newRow("a link to /dev/zero") << u"/dev/zero"_s << Kind::CannotOpen
+                                         << u"%1 could not be read: not a regular file. Nothing is drawn."_s;
+    QTest::newRow("a link to a folder") << u"folder"_s << Kind::CannotOpen
+                                        << u"%1 could not be read: not a regular file. Nothing is drawn."_s;
+    QTest::newRow("one byte over the size limit")
+        << u"huge"_s << Kind::TooLarge
+        << u"%1 is 16777217 bytes long, far more than the 100 records the map holds; it is not read. "
+           u"Nothing is drawn."_s;
+}
+
+void TestMapData::pipesDevicesAndHugeFilesAreNotRead()
+{
+    QFETCH(QString, target);
+    QFETCH(Kind, kind);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"data.txt"_s);
+    if (target == u"fifo") {
+        target = dir.filePath(target);
+        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (target == u"folder") {
+        target = dir.filePath(target);
+        QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    } else if (target == u"huge") {
+        target = dir.filePath(target);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("10,1,9\n") == 7);
+        QVERIFY(file.resize(rcx::kMaxInputFileSize + 1)); // sparse: quick to make
+    }
+    QVERIFY(QFile::link(target, path));
+    const MapData data = rcx::pathsketch::readMapData(path);
+    QVERIFY(data.records.isEmpty());
+    QVERIFY(data.problem);
+    QCOMPARE(data.problem->kind, kind);
+    QCOMPARE(describeReadProblem(*data.problem, path, 0), text.arg(path));
 }
 
 void TestMapData::readsAFileByPath()
@@ -222,7 +298,7 @@ void TestMapData::readsAFileByPath()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("10,1,9\r\n20,0,4\r\n");
     file.close();
-    const MapData data = rcx::pathsketch::ReadMapData(path);
+    const MapData data = rcx::pathsketch::readMapData(path);
     QVERIFY(!data.problem);
     QCOMPARE(listOf(data.records), (RecordList{{10, -1, 9}, {20, 1, 4}}));
 }
@@ -231,7 +307,7 @@ void TestMapData::aMissingFileIsReportedNotThrown()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"data.txt"_s);
-    const MapData data = rcx::pathsketch::ReadMapData(path);
+    const MapData data = rcx::pathsketch::readMapData(path);
     QVERIFY(data.records.isEmpty());
     QVERIFY(data.problem);
     QCOMPARE(data.problem->kind, Kind::CannotOpen);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-using rcx::pathsketch::ComputePath;
+using rcx::pathsketch::computePath;
 using rcx::pathsketch::MapPath;
 using rcx::pathsketch::MapRecord;
 using rcx::pathsketch::PathProblem;
@@ -102,7 +102,7 @@ void TestPathGeometry::computesThePoints()
     QFETCH(QString, angle);
     QFETCH(Records, records);
     QFETCH(Points, points);
-    const MapPath path = ComputePath(records, width, height, magnify, angle);
+    const MapPath path = computePath(records, width, height, magnify, angle);
     QVERIFY(!path.problem);
     QCOMPARE(path.points, points);
 }
@@ -110,7 +110,7 @@ void TestPathGeometry::computesThePoints()
 void TestPathGeometry::turnsAreKeptInSinglePrecision()
 {
     const auto headingAfter = [](const Records &records) {
-        return ComputePath(records, kWidth, kHeight, u"10"_s, u"10"_s).heading;
+        return computePath(records, kWidth, kHeight, u"10"_s, u"10"_s).heading;
     };
     // -90 degrees with 3.1415926 is -1.5707963, whose nearest float lies below
     // float(pi / 2); both are written out so neither is worked out by the code.
@@ -158,7 +158,7 @@ void TestPathGeometry::stopsWherePointsCannotBeHeld()
     QFETCH(int, pointsKept);
     QFETCH(PathProblem::Kind, kind);
     QFETCH(int, record);
-    const MapPath path = ComputePath(records, width, kHeight, magnify, angle);
+    const MapPath path = computePath(records, width, kHeight, magnify, angle);
     QVERIFY(path.problem);
     QCOMPARE(path.problem->kind, kind);
     QCOMPARE(path.problem->record, record);

@@ -1,5 +1,7 @@
 #include "datalog_reader.h"
 
+#include "field_scanner.h"
+#include "input_file.h"
 #include "numeric.h"
 
 #include <QDir>
@@ -11,143 +13,7 @@ namespace rcx::plotwell {
 namespace {
 
 // A field longer than this cannot be a 16-bit number; only its start is kept for the message.
-constexpr int kKeptFieldLength = 24;
-constexpr qint64 kChunkSize = 64 * 1024;
-
-// Splits the device's bytes into fields, a chunk at a time.
-class FieldScanner
-{
-public:
-    enum class Step { Field, EmptyField, End, ReadError };
-
-    explicit FieldScanner(QIODevice *device) : m_device(device)
-    {
-        if (m_device->peek(3) == QByteArrayLiteral("\xEF\xBB\xBF"))
-            m_device->read(3);
-    }
-
-    Step next()
-    {
-        m_field.clear();
-        m_fieldLength = 0;
-        int pendingBlanks = 0;
-        for (;;) {
-            const int c = nextByte();
-            if (c < 0) {
-                if (m_readError)
-                    return Step::ReadError;
-                return m_fieldLength > 0 ? Step::Field : Step::End;
-            }
-            if (c != '\n')
-                m_afterCarriageReturn = false;
-            switch (c) {
-            case ',':
-                if (m_fieldLength > 0) {
-                    m_afterComma = true;
-                    return Step::Field;
-                }
-                if (m_afterComma) {
-                    m_fieldLine = m_line;
-                    return Step::EmptyField;
-                }
-                m_afterComma = true;
-                continue;
-            case '\r':
-            case '\n':
-                if (c == '\r' || !m_afterCarriageReturn)
-                    ++m_line;
-                m_afterCarriageReturn = c == '\r';
-                m_afterComma = false;
-                if (m_fieldLength > 0)
-                    return Step::Field;
-                continue;
-            case ' ':
-            case '\t':
-                if (m_fieldLength > 0)
-                    ++pendingBlanks;
-                continue;
-            default:
-                if (m_fieldLength == 0)
-                    m_fieldLine = m_line;
-                for (; pendingBlanks > 0; --pendingBlanks)
-                    keep(' ');
-                keep(char(c));
-                // Too long for any number already: no need to read the rest of it.
-                if (fieldTruncated())
-                    return Step::Field;
-            }
-        }
-    }
-
-    // The field just returned: its text (at most kKeptFieldLength characters),
-    // whether it was longer, and the line it stands on.
-    const QByteArray &field() const { return m_field; }
-    bool fieldTruncated() const { return m_fieldLength > kKeptFieldLength; }
-    int fieldLine() const { return m_fieldLine; }
-
-private:
-    void keep(char c)
-    {
-        if (m_fieldLength++ < kKeptFieldLength)
-            m_field.append(c);
-    }
-
-    int nextByte()
-    {
-        if (m_pos == m_chunk.size()) {
-            m_chunk.resize(kChunkSize);
-            const qint64 got = m_device->read(m_chunk.data(), kChunkSize);
-            if (got <= 0) {
-                m_readError = got < 0;
-                m_chunk.clear();
-                m_pos = 0;
-                return -1;
-            }
-            m_chunk.resize(got);
-            m_pos = 0;
-        }
-        return static_cast<unsigned char>(m_chunk[m_pos++]);
-    }
-
-    QIODevice *m_device;
-    QByteArray m_chunk;
-    qsizetype m_pos = 0;
-    bool m_readError = false;
-    QByteArray m_field;
-    qsizetype m_fieldLength = 0;
-    int m_line = 1;
-    int m_fieldLine = 1;
-    bool m_afterCarriageReturn = false;
-    bool m_afterComma = false;
-};
-
-enum class FieldParse { Ok, NotANumber, OutOfRange };
-
-// An optional sign and at least one decimal digit, within 16 bits.
-FieldParse parseField(const QByteArray &text, bool truncated, std::int16_t &value)
-{
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && text[0] == '-';
-    if (!text.isEmpty() && (text[0] == '-' || text[0] == '+'))
-        ++i;
-    if (i == text.size())
-        return FieldParse::NotANumber;
-    long long magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            return FieldParse::NotANumber;
-        if (magnitude <= 32768)
-            magnitude = magnitude * 10 + (c - '0');
-    }
-    if (truncated)
-        return FieldParse::OutOfRange; // all digits, but far too many of them
-    const long long signedValue = negative ? -magnitude : magnitude;
-    if (signedValue < -32768 || signedValue > 32767)
-        return FieldParse::OutOfRange;
-    value = static_cast<std::int16_t>(signedValue);
-    return FieldParse::Ok;
-}
+constexpr qsizetype kKeptFieldLength = 24;
 
 // The offset of a source type's first slot; -1 for a type that names no slot.
 int slotOffset(int sourceType)
@@ -173,6 +39,8 @@ QString fieldName(RecordField field)
 
 QString recordsShown(const DatalogFault &fault)
 {
+    if (fault.kind == DatalogFaultKind::CannotOpen || fault.kind == DatalogFaultKind::TooLarge)
+        return QStringLiteral("The chart keeps its sample content.");
     if (fault.kind == DatalogFaultKind::TooManyRecords)
         return QStringLiteral("The chart shows the first %1 records.").arg(fault.recordsKept);
     if (fault.recordsKept == 0)
@@ -187,20 +55,22 @@ QString recordsShown(const DatalogFault &fault)
 bool datalogPresent(const QDir &folder)
 {
     const QString name = QString::fromLatin1(kDatalogFileName);
-    // Files without Hidden and System lists neither hidden files nor pipes, sockets and devices.
-    return folder.entryList({name}, QDir::Files | QDir::CaseSensitive) == QStringList{name};
+    // Files without Hidden and System lists neither hidden files nor pipes, sockets and
+    // devices, but it keeps every link: what a link points at is judged on its own.
+    return folder.entryList({name}, QDir::Files | QDir::CaseSensitive) == QStringList{name} &&
+           isRegularFile(folder.filePath(name));
 }
 
-std::optional<DatalogFault> readDatalogRecords(QIODevice *device, SeriesTable &table)
+std::optional<DatalogFault> readDatalogRecords(QIODevice *device, SeriesTable &table, qint64 byteLimit)
 {
     table.clear();
-    FieldScanner scanner(device);
+    FieldScanner scanner(device, byteLimit, kKeptFieldLength);
     std::int16_t fields[3] = {};
-    int fieldLines[3] = {};
+    qint64 fieldLines[3] = {};
     int fieldCount = 0;
     int currentSlot = 0; // kept from record to record: unknown source types reuse it
 
-    const auto fault = [&](DatalogFaultKind kind, int line, RecordField field, QString text = {}) {
+    const auto fault = [&](DatalogFaultKind kind, qint64 line, RecordField field, QString text = {}) {
         DatalogFault f;
         f.kind = kind;
         f.line = line;
@@ -226,19 +96,16 @@ std::optional<DatalogFault> readDatalogRecords(QIODevice *device, SeriesTable &t
         }
 
         const RecordField field = RecordField(fieldCount);
-        const int line = scanner.fieldLine();
+        const qint64 line = scanner.fieldLine();
         if (fieldCount == 0 && table.recordCount() == kMaxRecords)
             return fault(DatalogFaultKind::TooManyRecords, line, field);
-        QString shown = QString::fromLatin1(scanner.field());
-        if (scanner.fieldTruncated())
-            shown += QStringLiteral("...");
-        std::int16_t value = 0;
-        switch (parseField(scanner.field(), scanner.fieldTruncated(), value)) {
-        case FieldParse::NotANumber: return fault(DatalogFaultKind::NotANumber, line, field, shown);
-        case FieldParse::OutOfRange: return fault(DatalogFaultKind::OutOfRange, line, field, shown);
-        case FieldParse::Ok: break;
+        const QString shown = shownFieldText(scanner.field(), scanner.fieldTruncated());
+        switch (scanner.verdict()) {
+        case FieldVerdict::NotANumber: return fault(DatalogFaultKind::NotANumber, line, field, shown);
+        case FieldVerdict::OutOfRange: return fault(DatalogFaultKind::OutOfRange, line, field, shown);
+        case FieldVerdict::Number: break;
         }
-        fields[fieldCount] = value;
+        fields[fieldCount] = scanner.value();
         fieldLines[fieldCount] = line;
         if (++fieldCount < 3)
             continue;
@@ -259,7 +126,7 @@ std::optional<DatalogFault> readDatalogRecords(QIODevice *device, SeriesTable &t
     }
 }
 
-DatalogLoad ReadDatalog(SeriesTable &table)
+DatalogLoad readDatalog(SeriesTable &table)
 {
     table.clear();
     DatalogLoad load;
@@ -268,16 +135,27 @@ DatalogLoad ReadDatalog(SeriesTable &table)
         load.outcome = LoadOutcome::Missing;
         return load;
     }
-    load.outcome = LoadOutcome::Loaded;
-    QFile file(QString::fromLatin1(kDatalogFileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        DatalogFault f;
-        f.kind = DatalogFaultKind::ReadError;
-        f.text = file.errorString();
-        load.fault = f;
+    const InputFile input = openInputFile(QString::fromLatin1(kDatalogFileName));
+    if (input.status == InputFile::Status::NotRegular) {
+        // Replaced by a pipe or a device since the lookup: no datalog either.
+        table.setLoadFailed(true);
+        load.outcome = LoadOutcome::Missing;
         return load;
     }
-    load.fault = readDatalogRecords(&file, table);
+    if (input.status == InputFile::Status::Failed || input.size > kMaxInputFileSize) {
+        DatalogFault f;
+        f.kind = input.status == InputFile::Status::Failed ? DatalogFaultKind::CannotOpen
+                                                           : DatalogFaultKind::TooLarge;
+        f.text = input.reason;
+        f.fileSize = input.size;
+        load.fault = f;
+        table.setLoadFailed(true);
+        load.outcome = LoadOutcome::Refused;
+        return load;
+    }
+    load.outcome = LoadOutcome::Loaded;
+    // Only what the file held when it was opened: a log still being written to never ends.
+    load.fault = readDatalogRecords(input.file.get(), table, input.size);
     return load;
 }
 
@@ -332,7 +210,15 @@ QString describeFault(const DatalogFault &fault)
                    .arg(fault.line);
         break;
     case DatalogFaultKind::ReadError:
+    case DatalogFaultKind::CannotOpen:
         what = QStringLiteral("%1 could not be read: %2.").arg(file, fault.text);
+        break;
+    case DatalogFaultKind::TooLarge:
+        what = QStringLiteral(
+                   "%1 is %2 bytes long, far more than the %3 records the chart holds; it is not read.")
+                   .arg(file)
+                   .arg(fault.fileSize)
+                   .arg(kMaxRecords);
         break;
     }
     return what + QLatin1Char('\n') + recordsShown(fault);

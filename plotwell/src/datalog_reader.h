@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input_file.h"
 #include "series_table.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ inline constexpr char kDatalogFileName[] = "datalog.dat";
 enum class LoadOutcome {
     Loaded,  // the file was read; the table holds its records (all, or those before a fault)
     Missing, // no datalog.dat; the table holds no records and its load-failed flag is set
+    Refused, // datalog.dat was not read (unreadable or far too large): as Missing, and the fault says why
 };
 
 // The three fields of a record, in file order.
@@ -27,19 +29,22 @@ enum class DatalogFaultKind {
     SlotOverflow,     // a source number so large that its slot number does not fit 16 bits
     EndsInsideRecord, // the file ends after the first or second field of a record
     TooManyRecords,   // a 2001st record begins
-    ReadError,        // the file could not be opened or read
+    ReadError,        // the file failed part way
+    CannotOpen,       // the file could not be opened; nothing was read
+    TooLarge,         // the file is larger than kMaxInputFileSize; nothing was read
 };
 
 // What stopped the reading, and where. The records before it stay in the table.
 struct DatalogFault {
     DatalogFaultKind kind = DatalogFaultKind::NotANumber;
-    int line = 0; // 1-based line of the offending (or last) field
+    qint64 line = 0; // 1-based line of the offending (or last) field
     RecordField field =
         RecordField::SourceType; // the offending field; for EndsInsideRecord the last one read
     int record = 0;              // 1-based number of the record the field belongs to
     QString text;                // the field as written (shortened), or the system's reason
     int sourceType = 0;          // for SlotOverflow
     int recordsKept = 0;
+    qint64 fileSize = 0; // for TooLarge
 };
 
 struct DatalogLoad {
@@ -47,21 +52,25 @@ struct DatalogLoad {
     std::optional<DatalogFault> fault;
 };
 
-// True when the folder lists a normal file (not hidden, not a folder, pipe or
-// device) named exactly datalog.dat, compared case-sensitively.
+// True when the folder lists a file named exactly datalog.dat (compared
+// case-sensitively, not hidden) that is a regular file, links followed: a link
+// to a folder, a pipe or a device counts as no datalog.
 bool datalogPresent(const QDir &folder);
 
 // The whole start-up load from the working directory: clears the table, looks
-// datalog.dat up and reads it. Shows nothing; the window turns a fault into a message.
-DatalogLoad ReadDatalog(SeriesTable &table);
+// datalog.dat up and reads what it held when it was opened, never waiting on a
+// pipe or a device. Shows nothing; the window turns a fault into a message.
+DatalogLoad readDatalog(SeriesTable &table);
 
 // Reads records from the device into the cleared table, streaming: the device is
-// read in small chunks and a field is never held beyond a few dozen characters.
+// read in chunks, never beyond byteLimit bytes, and a field is never held beyond
+// a few dozen characters.
 // Fields are decimal integers separated by commas or line breaks (LF, CR LF or
 // CR); blanks and tabs around a field, blank lines, a comma at the start or end
 // of a line and a UTF-8 byte-order mark are ignored. Every three fields make a
 // record. Reading stops at the first fault, keeping the records before it.
-std::optional<DatalogFault> readDatalogRecords(QIODevice *device, SeriesTable &table);
+std::optional<DatalogFault> readDatalogRecords(QIODevice *device, SeriesTable &table,
+                                               qint64 byteLimit = kMaxInputFileSize);
 
 // The words for the message box: what was wrong, where, and what the chart shows.
 QString describeFault(const DatalogFault &fault);

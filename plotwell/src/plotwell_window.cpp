@@ -117,11 +117,11 @@ void PlotwellWindow::loadDatalog()
     m_statusLabel->setText(u"Opening datalog.dat..."_s);
     repaint();
 
-    const DatalogLoad load = ReadDatalog(m_table);
+    const DatalogLoad load = readDatalog(m_table);
     if (load.outcome == LoadOutcome::Loaded)
         m_statusLabel->setText(u"Double-click a serie to change axis;"_s);
-    else
-        showMessage(QStringLiteral("File datalog.dat (containing the datalog) not found"));
+    else if (load.outcome == LoadOutcome::Missing)
+        showMessage(u"File datalog.dat (containing the datalog) not found"_s);
 
     if (!m_table.loadFailed()) {
         setupChart(m_table, m_chart->grid());

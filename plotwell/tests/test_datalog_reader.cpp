@@ -1,4 +1,6 @@
 #include "datalog_reader.h"
+#include "endless_device.h"
+#include "input_file.h"
 #include "window_test.h"
 
 #include <QBuffer>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 using namespace rcx::plotwell;
+using rcx::testing::EndlessDevice;
 using rcx::testing::WorkingDirectory;
 
 // A slot's value at a record, as a test expects it.
@@ -36,28 +39,6 @@ std::optional<DatalogFault> readBytes(const QByteArray &bytes, SeriesTable &tabl
     buffer.open(QIODevice::ReadOnly);
     return readDatalogRecords(&buffer, table);
 }
-
-// A device that never ends: the same bytes over and over, counting what was read.
-class EndlessDevice : public QIODevice
-{
-public:
-    explicit EndlessDevice(QByteArray pattern) : m_pattern(std::move(pattern)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    qint64 delivered = 0;
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        for (qint64 i = 0; i < maxSize; ++i)
-            data[i] = m_pattern[(delivered + i) % m_pattern.size()];
-        delivered += maxSize;
-        return maxSize;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_pattern;
-};
 
 // A device whose bytes run out in a read error, as a failing disk does.
 class FailingDevice : public QIODevice
@@ -101,11 +82,16 @@ private Q_SLOTS:
     void readErrorKeepsRecordsBefore();
     void endlessInputIsNotReadWhole_data();
     void endlessInputIsNotReadWhole();
+    void readsNoFurtherThanTheByteLimit_data();
+    void readsNoFurtherThanTheByteLimit();
+    void growingFileIsReadAsItWasWhenOpened();
+    void describesLinesBeyond32Bits();
     void lookupFindsOnlyExactName_data();
     void lookupFindsOnlyExactName();
     void missingFileSetsLoadFailed();
     void loadsFromWorkingDirectory();
     void unreadableFileIsReported();
+    void tooLargeFileIsRefusedUnread();
 };
 
 void TestDatalogReader::seriesNames_data()
@@ -173,6 +159,11 @@ void TestDatalogReader::readsRecords_data()
     QTest::newRow("lone CR line breaks") << QByteArray("0,1,1\r0,2,2\r") << 2 << QList<Cell>{{2, 2, 2}};
     QTest::newRow("no final line break") << QByteArray("0,1,1") << 1 << QList<Cell>{{1, 1, 1}};
     QTest::newRow("plus signs and leading zeros") << QByteArray("+0,+01,007") << 1 << QList<Cell>{{1, 1, 7}};
+    QTest::newRow("thirty digits of leading zeros are judged by the value")
+        << QByteArray("0,1,000000000000000000000000000005") << 1 << QList<Cell>{{1, 1, 5}};
+    QTest::newRow("leading zeros before the 16-bit limits")
+        << QByteArray("0,1,-00000000000000000000000000000032768\n0,2,+0000000000000000000000000000000032767")
+        << 2 << QList<Cell>{{1, 2, -32768}, {2, 2, 32767}};
     QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
                                                          "0,1,5")
                                            << 1 << QList<Cell>{{1, 1, 5}};
@@ -228,8 +219,10 @@ void TestDatalogReader::faultKeepsRecordsBefore_data()
         << QByteArray("0,1 2,5") << K::NotANumber << 1 << F::SourceNumber << 1 << "1 2" << 0;
     QTest::newRow("sign without digits")
         << QByteArray("0,1,5\n-,1,5") << K::NotANumber << 2 << F::SourceType << 2 << "-" << 1;
-    QTest::newRow("NUL byte") << QByteArray("0,1,\0\n", 6) << K::NotANumber << 1 << F::Value << 1
-                              << QString(QChar(0)) << 0;
+    QTest::newRow("NUL byte is shown as a question mark")
+        << QByteArray("0,1,\0\n", 6) << K::NotANumber << 1 << F::Value << 1 << "?" << 0;
+    QTest::newRow("control and non-ASCII bytes are shown as question marks")
+        << QByteArray("0,1,5\n0,1,\x1b[2J\x07\xe9\n") << K::NotANumber << 2 << F::Value << 2 << "?[2J??" << 1;
     QTest::newRow("empty field between commas")
         << QByteArray("0,1,5\n0,,7\n") << K::NotANumber << 2 << F::SourceNumber << 2 << "" << 1;
     QTest::newRow("value above 16 bits")
@@ -240,6 +233,11 @@ void TestDatalogReader::faultKeepsRecordsBefore_data()
         << QByteArray("99999,1,5") << K::OutOfRange << 1 << F::SourceType << 1 << "99999" << 0;
     QTest::newRow("far too many digits") << QByteArray("0,1," + QByteArray(100, '9')) << K::OutOfRange << 1
                                          << F::Value << 1 << QString(24, u'9') + QStringLiteral("...") << 0;
+    QTest::newRow("leading zeros before a value above 16 bits")
+        << QByteArray("0,1,00032768") << K::OutOfRange << 1 << F::Value << 1 << "00032768" << 0;
+    QTest::newRow("a long run of leading zeros before a value above 16 bits")
+        << QByteArray("0,1," + QByteArray(40, '0') + "32768") << K::OutOfRange << 1 << F::Value << 1
+        << QString(24, u'0') + QStringLiteral("...") << 0;
     QTest::newRow("far too many letters")
         << QByteArray("0,1,5\n0,1," + QByteArray(1000, 'a')) << K::NotANumber << 2 << F::Value << 2
         << QString(24, u'a') + QStringLiteral("...") << 1;
@@ -302,6 +300,10 @@ void TestDatalogReader::describesFault_data()
     QTest::newRow("ends inside a record") << QByteArray("0,1,5\n0,1,6\n9,0")
                                           << "datalog.dat ends inside record 3, on line 3, after its source "
                                              "number.\nThe chart shows the 2 records read before it.";
+    QTest::newRow("control characters in the field are shown escaped")
+        << QByteArray("0,1,\x1b]0;x\x07\n")
+        << "datalog.dat, line 1: the value of record 1 is \"?]0;x?\", which is not a whole number.\n"
+           "The chart shows no records.";
     QTest::newRow("too many records")
         << records(2001)
         << "datalog.dat holds more than 2000 records; record 2001 starts on line "
@@ -352,6 +354,70 @@ void TestDatalogReader::endlessInputIsNotReadWhole()
     QVERIFY2(device.delivered <= 256 * 1024, qPrintable(QString::number(device.delivered)));
 }
 
+void TestDatalogReader::readsNoFurtherThanTheByteLimit_data()
+{
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("recordsKept");
+    QTest::addColumn<bool>("endsInsideRecord");
+    QTest::newRow("ends with the limit after whole records")
+        << QByteArray("0,1,5\n") << qint64(60) << 10 << false;
+    QTest::newRow("ends with the limit inside a record") << QByteArray("0,1,5\n") << qint64(63) << 10 << true;
+    QTest::newRow("endless leading zeros stop at the limit")
+        << QByteArray("0") << qint64(1024 * 1024) << 0 << true;
+}
+
+// A file still being appended to is read up to the size it had when it was
+// opened: the endless device plays the writer that never stops.
+void TestDatalogReader::readsNoFurtherThanTheByteLimit()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(qint64, limit);
+    QFETCH(int, recordsKept);
+    QFETCH(bool, endsInsideRecord);
+    EndlessDevice device(pattern);
+    SeriesTable table;
+    const auto fault = readDatalogRecords(&device, table, limit);
+    QCOMPARE(table.recordCount(), recordsKept);
+    QCOMPARE(fault.has_value(), endsInsideRecord);
+    if (fault)
+        QCOMPARE(fault->kind, DatalogFaultKind::EndsInsideRecord);
+    // QIODevice reads ahead at most one buffer of 16 KiB beyond what was asked.
+    QVERIFY2(device.delivered <= limit + 16 * 1024, qPrintable(QString::number(device.delivered)));
+}
+
+void TestDatalogReader::growingFileIsReadAsItWasWhenOpened()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("datalog.dat"));
+    QFile writer(path);
+    QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QCOMPARE(writer.write("0,1,5\r\n0,2,6\r\n"), qint64(14));
+    const rcx::InputFile input = rcx::openInputFile(path);
+    QCOMPARE(input.status, rcx::InputFile::Status::Opened);
+    QCOMPARE(input.size, qint64(14));
+    // The writer goes on after the open, even with a half record.
+    QCOMPARE(writer.write("0,3,7\r\n0,4"), qint64(10));
+    SeriesTable table;
+    const auto fault = readDatalogRecords(input.file.get(), table, input.size);
+    QVERIFY2(!fault, fault ? qPrintable(describeFault(*fault)) : "");
+    QCOMPARE(table.recordCount(), 2);
+}
+
+void TestDatalogReader::describesLinesBeyond32Bits()
+{
+    static_assert(std::is_same_v<decltype(DatalogFault::line), qint64>, "lines are counted in 64 bits");
+    DatalogFault fault;
+    fault.kind = DatalogFaultKind::NotANumber;
+    fault.line = (qint64(1) << 32) + 7;
+    fault.field = RecordField::Value;
+    fault.record = 3;
+    fault.text = QStringLiteral("x");
+    fault.recordsKept = 2;
+    QVERIFY2(describeFault(fault).startsWith(QStringLiteral("datalog.dat, line 4294967303: ")),
+             qPrintable(describeFault(fault)));
+}
+
 void TestDatalogReader::lookupFindsOnlyExactName_data()
 {
     QTest::addColumn<QString>("kind");
@@ -371,6 +437,16 @@ void TestDatalogReader::lookupFindsOnlyExactName_data()
                                          << "datalog.dat" << false;
     QTest::newRow("pipe of that name") << "pipe"
                                        << "datalog.dat" << false;
+    QTest::newRow("link to a regular file") << "link to file"
+                                            << "datalog.dat" << true;
+    QTest::newRow("link to a pipe") << "link to pipe"
+                                    << "datalog.dat" << false;
+    QTest::newRow("link to /dev/zero") << "link to device"
+                                       << "datalog.dat" << false;
+    QTest::newRow("link to a folder") << "link to folder"
+                                      << "datalog.dat" << false;
+    QTest::newRow("link that points nowhere") << "dangling link"
+                                              << "datalog.dat" << false;
 }
 
 void TestDatalogReader::lookupFindsOnlyExactName()
@@ -386,8 +462,21 @@ void TestDatalogReader::lookupFindsOnlyExactName()
         file.write("0,1,5\r\n");
     } else if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(name));
-    } else {
+    } else if (kind == u"pipe") {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QString target = dir.filePath(QStringLiteral("target"));
+        if (kind == u"link to file") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == u"link to pipe") {
+            QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        } else if (kind == u"link to device") {
+            target = QStringLiteral("/dev/zero");
+        } else if (kind == u"link to folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("target")));
+        }
+        QVERIFY(QFile::link(target, path));
     }
     QCOMPARE(datalogPresent(QDir(dir.path())), present);
 }
@@ -397,7 +486,7 @@ void TestDatalogReader::missingFileSetsLoadFailed()
     WorkingDirectory dir;
     dir.write(QStringLiteral("DATALOG.DAT"), "0,1,5\r\n");
     SeriesTable table;
-    const DatalogLoad load = ReadDatalog(table);
+    const DatalogLoad load = readDatalog(table);
     QCOMPARE(load.outcome, LoadOutcome::Missing);
     QVERIFY(!load.fault);
     QVERIFY(table.loadFailed());
@@ -410,7 +499,7 @@ void TestDatalogReader::loadsFromWorkingDirectory()
     WorkingDirectory dir;
     dir.write(QStringLiteral("datalog.dat"), "1,2,7\r\n9,0,30\r\n1,2,8\r\n0,1,x\r\n");
     SeriesTable table;
-    const DatalogLoad load = ReadDatalog(table);
+    const DatalogLoad load = readDatalog(table);
     QCOMPARE(load.outcome, LoadOutcome::Loaded);
     QVERIFY(load.fault);
     QCOMPARE(load.fault->line, 4);
@@ -427,11 +516,34 @@ void TestDatalogReader::unreadableFileIsReported()
     dir.write(QStringLiteral("datalog.dat"), "0,1,5\r\n");
     QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("datalog.dat")), {}));
     SeriesTable table;
-    const DatalogLoad load = ReadDatalog(table);
-    QCOMPARE(load.outcome, LoadOutcome::Loaded);
+    const DatalogLoad load = readDatalog(table);
+    // As for a missing file, the window keeps its initial chart.
+    QCOMPARE(load.outcome, LoadOutcome::Refused);
+    QVERIFY(table.loadFailed());
     QVERIFY(load.fault);
-    QCOMPARE(load.fault->kind, DatalogFaultKind::ReadError);
-    QVERIFY(describeFault(*load.fault).startsWith(QStringLiteral("datalog.dat could not be read: ")));
+    QCOMPARE(load.fault->kind, DatalogFaultKind::CannotOpen);
+    QCOMPARE(describeFault(*load.fault), QStringLiteral("datalog.dat could not be read: Permission denied.\n"
+                                                        "The chart keeps its sample content."));
+}
+
+void TestDatalogReader::tooLargeFileIsRefusedUnread()
+{
+    WorkingDirectory dir;
+    QFile file(dir.filePath(QStringLiteral("datalog.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write("0,1,5\r\n"), qint64(7));
+    QVERIFY(file.resize(rcx::kMaxInputFileSize + 1)); // sparse: quick to make
+    file.close();
+    SeriesTable table;
+    const DatalogLoad load = readDatalog(table);
+    QCOMPARE(load.outcome, LoadOutcome::Refused);
+    QVERIFY(table.loadFailed());
+    QCOMPARE(table.recordCount(), 0);
+    QVERIFY(load.fault);
+    QCOMPARE(load.fault->kind, DatalogFaultKind::TooLarge);
+    QCOMPARE(describeFault(*load.fault),
+             QStringLiteral("datalog.dat is 16777217 bytes long, far more than the 2000 records the chart "
+                            "holds; it is not read.\nThe chart keeps its sample content."));
 }
 
 QTEST_GUILESS_MAIN(TestDatalogReader)

@@ -1,9 +1,13 @@
 // One table of bad input files, each given to both readers as the programs
-// find it (datalog.dat in the working directory, data.txt beside the program).
-// Every row says what each reader keeps and whether it reports a fault; none
-// may crash, hang or grow without bound.
+// find it (datalog.dat in the working directory, data.txt beside the program),
+// and to both windows. Every row says what each reader keeps and whether it
+// reports a fault; none may crash, hang, grow without bound or keep a window
+// from answering Esc for a second.
+#include "chart_view.h"
 #include "datalog_reader.h"
 #include "fake_toolkit.h"
+#include "input_file.h"
+#include "plotwell_window.h"
 #include "map_data.h"
 #include "pathsketch_window.h"
 #include "series_table.h"
@@ -14,6 +18,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,8 +32,48 @@ using rcx::testing::WorkingDirectory;
 namespace {
 
 // How a row's file is made.
-enum class Make { Bytes, Repeat, Directory, Fifo, Unreadable };
+enum class Make {
+    Bytes,
+    Repeat,        // the bytes again and again, up to 100 MB
+    RepeatToLimit, // the bytes again and again, up to the largest file that is read
+    OverLimit,     // one byte beyond the largest file that is read (sparse, so quick)
+    Directory,
+    Fifo,
+    Unreadable,
+    LinkToFifo,
+    LinkToDevice, // a link to /dev/zero, which never ends
+    LinkToDirectory,
+};
 constexpr qint64 kHugeSize = 100LL * 1024 * 1024;
+
+// Esc must work within a second of any input, so no reading may hold the
+// window up longer. The unoptimised sanitizer build runs several times slower
+// and is held to a looser bound; the promise is the optimised program's.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kResponsiveMs = 5000;
+#else
+constexpr qint64 kResponsiveMs = 1000;
+#endif
+
+// The records column's other values: the file counts as missing, or it is
+// there but refused unread (the window keeps its initial content).
+constexpr int kMissing = -1;
+constexpr int kRefused = -2;
+
+// Fills the file with `bytes` again and again up to `size`: written in blocks, never held whole.
+bool repeatTo(QFile &file, const QByteArray &bytes, qint64 size)
+{
+    QByteArray block;
+    while (block.size() < 1024 * 1024)
+        block += bytes;
+    block.truncate(1024 * 1024 - 1024 * 1024 % bytes.size());
+    for (qint64 written = 0; written < size; written += block.size()) {
+        const QByteArray part = block.left(qsizetype(std::min<qint64>(block.size(), size - written)));
+        if (file.write(part) != part.size())
+            return false;
+    }
+    return true;
+}
 
 // Writes the row's file under `name` in `folder`.
 bool makeFile(const QString &folder, const QString &name, Make make, const QByteArray &bytes)
@@ -51,20 +96,24 @@ bool makeFile(const QString &folder, const QString &name, Make make, const QByte
                                                  QFile::ExeOther) &&
                file.setPermissions(QFile::Permissions());
     }
-    case Make::Repeat: {
-        // `bytes` again and again, up to 100 MB: written in blocks, never held whole.
+    case Make::Repeat:
+    case Make::RepeatToLimit: {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        QByteArray block;
-        while (block.size() < 1024 * 1024)
-            block += bytes;
-        for (qint64 written = 0; written < kHugeSize; written += block.size()) {
-            if (file.write(block) != block.size())
-                return false;
-        }
-        return true;
+        return file.open(QIODevice::WriteOnly) &&
+               repeatTo(file, bytes, make == Make::Repeat ? kHugeSize : rcx::kMaxInputFileSize);
     }
+    case Make::OverLimit: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+               file.resize(rcx::kMaxInputFileSize + 1);
+    }
+    case Make::LinkToFifo: {
+        const QString fifo = folder + u"/pipe"_s;
+        return mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0 && QFile::link(fifo, path);
+    }
+    case Make::LinkToDevice: return QFile::link(u"/dev/zero"_s, path);
+    case Make::LinkToDirectory:
+        return QDir(folder).mkdir(u"folder"_s) && QFile::link(folder + u"/folder"_s, path);
     }
     return false;
 }
@@ -111,6 +160,8 @@ private Q_SLOTS:
     void datalogReader();
     void mapReader_data() { badFiles(); }
     void mapReader();
+    void plotwellWindow_data() { badFiles(); }
+    void plotwellWindow();
 
 private:
     void badFiles();
@@ -124,7 +175,7 @@ void TestBadInputFiles::initTestCase()
 }
 
 // Each row: how the file is made, its bytes, then for plotwell the records kept
-// (-1: reported missing) and whether a fault is shown, then the same for pathsketch.
+// (kMissing, kRefused) and whether a fault is shown, then the same for pathsketch.
 void TestBadInputFiles::badFiles()
 {
     QTest::addColumn<Make>("make");
@@ -144,9 +195,31 @@ void TestBadInputFiles::badFiles()
     QTest::newRow("truncated record")
         << Make::Bytes << QByteArray("0,5,100\n1,2\n") << 1 << true << 1 << true;
     QTest::newRow("2001 records") << Make::Bytes << records(2001, "0,1,2\n") << 2000 << true << 100 << true;
-    QTest::newRow("100 MB of records")
-        << Make::Repeat << QByteArray("0,1,2\n") << 2000 << true << 100 << true;
-    QTest::newRow("100 MB in one field") << Make::Repeat << QByteArray("7") << 0 << true << 0 << true;
+    QTest::newRow("100 MB of records is refused unread")
+        << Make::Repeat << QByteArray("0,1,2\n") << kRefused << true << kRefused << true;
+    QTest::newRow("100 MB in one field is refused unread")
+        << Make::Repeat << QByteArray("7") << kRefused << true << kRefused << true;
+    QTest::newRow("one byte over the size limit is refused unread")
+        << Make::OverLimit << QByteArray("0,1,2\n") << kRefused << true << kRefused << true;
+    QTest::newRow("records up to the size limit")
+        << Make::RepeatToLimit << QByteArray("0,1,2\n") << 2000 << true << 100 << true;
+    QTest::newRow("blank lines up to the size limit are read whole, in time")
+        << Make::RepeatToLimit << QByteArray(" \r\n") << 0 << false << 0 << false;
+    QTest::newRow("leading zeros up to the size limit are one number")
+        << Make::RepeatToLimit << QByteArray("0") << 0 << true << 0 << true;
+    QTest::newRow("thirty leading zeros are judged by the value")
+        << Make::Bytes << QByteArray("000000000000000000000000000005,1,2\n") << 1 << false << 1 << false;
+    QTest::newRow("byte-order mark") << Make::Bytes
+                                     << QByteArray("\xEF\xBB\xBF"
+                                                   "0,5,100\r\n1,2,7\r\n")
+                                     << 2 << false << 2 << false;
+    QTest::newRow("CR-only line ends")
+        << Make::Bytes << QByteArray("0,5,100\r1,2,7\r") << 2 << false << 2 << false;
+    QTest::newRow("blank lines and a comma at the start of a line")
+        << Make::Bytes << QByteArray("\r\n\r\n,0,5,100\r\n \t \r\n,1,2,7,\r\n\r\n") << 2 << false << 2
+        << false;
+    QTest::newRow("control characters in a bad field")
+        << Make::Bytes << QByteArray("0,5,100\n\x1b[2J\x07,1,2\n") << 1 << true << 1 << true;
     QTest::newRow("value of 40000") << Make::Bytes << QByteArray("0,5,100\n0,5,40000\n") << 1 << true << 1
                                     << true;
     QTest::newRow("abc") << Make::Bytes << QByteArray("abc\n") << 0 << true << 0 << true;
@@ -157,8 +230,14 @@ void TestBadInputFiles::badFiles()
     QTest::newRow("a directory of that name")
         << Make::Directory << QByteArray() << -1 << false << -1 << false;
     QTest::newRow("a FIFO of that name") << Make::Fifo << QByteArray() << -1 << false << -1 << false;
+    QTest::newRow("a link to a FIFO")
+        << Make::LinkToFifo << QByteArray() << kMissing << false << kMissing << false;
+    QTest::newRow("a link to /dev/zero")
+        << Make::LinkToDevice << QByteArray() << kMissing << false << kMissing << false;
+    QTest::newRow("a link to a directory")
+        << Make::LinkToDirectory << QByteArray() << kMissing << false << kMissing << false;
     QTest::newRow("a file that cannot be read")
-        << Make::Unreadable << QByteArray("0,5,100\n") << 0 << true << 0 << true;
+        << Make::Unreadable << QByteArray("0,5,100\n") << kRefused << true << kRefused << true;
 }
 
 void TestBadInputFiles::datalogReader()
@@ -177,13 +256,24 @@ void TestBadInputFiles::datalogReader()
     QElapsedTimer timer;
     timer.start();
     const plotwell::DatalogLoad load =
-        asOrdinaryUser(make == Make::Unreadable, [&] { return plotwell::ReadDatalog(table); });
-    QVERIFY2(timer.elapsed() < 10000, "the reading took too long");
+        asOrdinaryUser(make == Make::Unreadable, [&] { return plotwell::readDatalog(table); });
+    // Inside the window the reading holds up Esc.
+    QVERIFY2(timer.elapsed() < kResponsiveMs, qPrintable(u"the reading took %1 ms"_s.arg(timer.elapsed())));
     QVERIFY2(peakMemoryKiB() - memoryBefore < 64 * 1024, "the reading grew the memory");
 
-    if (datalogRecords < 0) {
+    if (datalogRecords == kMissing) {
         QCOMPARE(load.outcome, plotwell::LoadOutcome::Missing);
+        QVERIFY(!load.fault);
         QVERIFY(table.loadFailed());
+        return;
+    }
+    if (datalogRecords == kRefused) {
+        QCOMPARE(load.outcome, plotwell::LoadOutcome::Refused);
+        QVERIFY(table.loadFailed());
+        QCOMPARE(table.recordCount(), 0);
+        QVERIFY(load.fault);
+        QVERIFY2(plotwell::describeFault(*load.fault).startsWith(u"datalog.dat "_s),
+                 qPrintable(plotwell::describeFault(*load.fault)));
         return;
     }
     QCOMPARE(load.outcome, plotwell::LoadOutcome::Loaded);
@@ -219,9 +309,9 @@ void TestBadInputFiles::mapReader()
         QTest::mouseClick(drawButton, Qt::LeftButton);
         return 0;
     });
-    QVERIFY2(timer.elapsed() < 10000, "the drawing took too long");
+    QVERIFY2(timer.elapsed() < kResponsiveMs, qPrintable(u"the drawing took %1 ms"_s.arg(timer.elapsed())));
 
-    if (mapRecords < 0) {
+    if (mapRecords == kMissing) {
         QCOMPARE(fake.messages, QStringList{form.dataPath() + QStringLiteral(" not found")});
         QCOMPARE(fake.terminations, 1);
         return;
@@ -231,14 +321,65 @@ void TestBadInputFiles::mapReader()
     if (mapFault)
         QVERIFY2(fake.messages.first().contains(form.dataPath()), qPrintable(fake.messages.first()));
     // A point for the start and one for every record kept; nothing at all
-    // when the file could not be opened.
-    QCOMPARE(form.drawnPath().size(), make == Make::Unreadable ? 0 : mapRecords + 1);
+    // when the file was not read.
+    QCOMPARE(form.drawnPath().size(), mapRecords == kRefused ? 0 : mapRecords + 1);
 
     // The reader alone keeps the same records.
     const pathsketch::MapData data =
-        asOrdinaryUser(make == Make::Unreadable, [&] { return pathsketch::ReadMapData(form.dataPath()); });
-    QCOMPARE(data.records.size(), mapRecords);
+        asOrdinaryUser(make == Make::Unreadable, [&] { return pathsketch::readMapData(form.dataPath()); });
+    QCOMPARE(data.records.size(), mapRecords == kRefused ? 0 : mapRecords);
     QCOMPARE(data.problem.has_value(), mapFault);
+}
+
+// The window's start-up load of the same file: a file that counts as missing
+// gets the missing-file message, one refused unread a message of its own, and
+// both keep the initial chart; any other shows what was read.
+void TestBadInputFiles::plotwellWindow()
+{
+    QFETCH(Make, make);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, datalogRecords);
+    QFETCH(bool, datalogFault);
+    if (make == Make::Unreadable && !m_cannotReadSkip.isEmpty())
+        QSKIP(qPrintable(m_cannotReadSkip));
+    WorkingDirectory dir;
+    QVERIFY(makeFile(dir.path(), QStringLiteral("datalog.dat"), make, bytes));
+
+    FakeToolkit fake;
+    plotwell::PlotwellWindow form;
+    auto *chart = form.findChild<plotwell::ChartView *>();
+    auto *loadTimer = form.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(chart && loadTimer);
+    QElapsedTimer timer;
+    const bool ended = asOrdinaryUser(make == Make::Unreadable, [&] {
+        form.show();
+        timer.start();
+        return QTest::qWaitFor([&] { return !loadTimer->isActive(); }, 10000);
+    });
+    QVERIFY2(ended, "the load never ended");
+    QVERIFY2(timer.elapsed() < kResponsiveMs, qPrintable(u"the load took %1 ms"_s.arg(timer.elapsed())));
+
+    const bool initialChart = datalogRecords == kMissing || datalogRecords == kRefused;
+    QCOMPARE(form.seriesTable().loadFailed(), initialChart);
+    if (initialChart) {
+        QCOMPARE(chart->grid().columnCount(), 40);
+        QCOMPARE(chart->grid().columnLabel(1), u"C1"_s);
+        QCOMPARE(chart->grid().rowCount(), 120);
+    } else {
+        QCOMPARE(form.seriesTable().recordCount(), datalogRecords);
+        QCOMPARE(chart->grid().rowCount(), datalogRecords);
+    }
+    if (datalogRecords == kMissing) {
+        QCOMPARE(fake.messages, QStringList{u"File datalog.dat (containing the datalog) not found"_s});
+        return;
+    }
+    QCOMPARE(fake.messages.size(), datalogFault ? 1 : 0);
+    for (const QString &message : std::as_const(fake.messages)) {
+        QVERIFY2(message.startsWith(u"datalog.dat"_s), qPrintable(message));
+        // Shown as the person can read it: no control character reaches the box.
+        for (const QChar c : message)
+            QVERIFY2(c == u'\n' || c.isPrint(), qPrintable(message));
+    }
 }
 
 QTEST_MAIN(TestBadInputFiles)

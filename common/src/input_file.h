@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+namespace rcx {
+
+// No input file of the suite comes near this: a full datalog of 2000 records
+// is about 30 KB, a map of 100 records less. A larger file is refused unread.
+inline constexpr qint64 kMaxInputFileSize = 16 * 1024 * 1024;
+
+// An input file opened for reading, with what it held at that moment.
+struct InputFile {
+    enum class Status {
+        Opened,     // file is open; size is what it held when opened
+        NotRegular, // a folder, pipe, device or socket (links followed): nothing was read from it
+        Failed,     // it could not be opened; reason says why
+    };
+    Status status = Status::Failed;
+    std::unique_ptr<QFile> file;
+    qint64 size = 0;
+    QString reason;
+};
+
+// True when path names a regular file, links followed.
+bool isRegularFile(const QString &path);
+
+// Opens path for reading without ever waiting: a FIFO without a writer would
+// block the caller for good and a device never ends, so the opened descriptor's
+// type is checked before anything is read, and only a regular file is kept.
+InputFile openInputFile(const QString &path);
+
+} // namespace rcx
