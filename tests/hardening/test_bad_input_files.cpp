@@ -7,9 +7,9 @@
 #include "datalog_reader.h"
 #include "fake_toolkit.h"
 #include "input_file.h"
-#include "plotwell_window.h"
 #include "map_data.h"
 #include "pathsketch_window.h"
+#include "plotwell_window.h"
 #include "series_table.h"
 #include "window_test.h"
 
