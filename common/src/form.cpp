@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace rcx {
 namespace {
 
@@ -29,18 +31,6 @@ bool typesCharacter(const QKeyEvent &event)
 }
 
 } // namespace
-
-int shiftState(Qt::KeyboardModifiers modifiers)
-{
-    int state = 0;
-    if (modifiers & Qt::ShiftModifier)
-        state |= 1;
-    if (modifiers & Qt::ControlModifier)
-        state |= 2;
-    if (modifiers & Qt::AltModifier)
-        state |= 4;
-    return state;
-}
 
 Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -167,7 +157,7 @@ bool Form::writeResult(const QString &text, ResultPlace place)
 {
     const ResultWrite write = writeResultLine(text, place);
     if (!write.ok)
-        showMessage(tr("The result could not be written to %1: %2").arg(write.path, write.reason));
+        showMessage(u"The result could not be written to %1: %2"_s.arg(write.path, write.reason));
     return write.ok;
 }
 

@@ -94,7 +94,4 @@ private:
     bool m_shownOnce = false;
 };
 
-// Shift state of a key or mouse event as the classic desktop gives it: 1 Shift, 2 Ctrl, 4 Alt.
-int shiftState(Qt::KeyboardModifiers modifiers);
-
 } // namespace rcx
