@@ -109,6 +109,8 @@ private Q_SLOTS:
     void enterDrawsWithTheCurrentSettingsAndEscQuits();
     void everyDrawStartsFromAClearedDrawing();
     void drawingSurvivesResizingAndARedrawCentresAgain();
+    void controlsKeepTheirDistanceToTheBottomEdge_data();
+    void controlsKeepTheirDistanceToTheBottomEdge();
     void badInputIsReportedAndTheTruePartDrawn_data();
     void badInputIsReportedAndTheTruePartDrawn();
 };
@@ -285,6 +287,61 @@ void TestPathsketchWindow::drawingSurvivesResizingAndARedrawCentresAgain()
     const QImage redrawn = form.grab().toImage();
     QVERIFY(checkLine(redrawn, 300, 367, 225));
     QVERIFY2(!isInk(redrawn, 260, 171), "the old path is cleared");
+}
+
+void TestPathsketchWindow::controlsKeepTheirDistanceToTheBottomEdge_data()
+{
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<QSize>("expectedSize");
+
+    // The smallest window keeps the settings and the buttons 8 pixels apart,
+    // and the buttons 8 pixels below the top edge.
+    const QSize smallest(303, 71);
+    QTest::newRow("enlarged") << QList<QSize>{{900, 700}} << QSize(900, 700);
+    QTest::newRow("only wider") << QList<QSize>{{800, 343}} << QSize(800, 343);
+    QTest::newRow("only taller") << QList<QSize>{{462, 600}} << QSize(462, 600);
+    QTest::newRow("shrunk to the smallest size") << QList<QSize>{smallest} << smallest;
+    QTest::newRow("shrunk further stops at the smallest size") << QList<QSize>{{150, 40}} << smallest;
+    QTest::newRow("shrunk in width only stops at the smallest width")
+        << QList<QSize>{{100, 343}} << QSize(303, 343);
+    QTest::newRow("enlarged, shrunk, then back as opened")
+        << QList<QSize>{{1000, 800}, {200, 60}, {462, 343}} << QSize(462, 343);
+}
+
+void TestPathsketchWindow::controlsKeepTheirDistanceToTheBottomEdge()
+{
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(QSize, expectedSize);
+    PathsketchWindow form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    for (const QSize &size : sizes)
+        form.resize(size);
+    QVERIFY(QTest::qWaitFor([&] { return form.size() == expectedSize; }));
+
+    // As opened at 462 x 343: buttons at the right, settings at the left.
+    const int grownWidth = expectedSize.width() - 462;
+    const int grownHeight = expectedSize.height() - 343;
+    const QList<std::pair<QWidget *, QRect>> places = {
+        {controls.draw, QRect(368, 280, 89, 25).translated(grownWidth, grownHeight)},
+        {controls.quit, QRect(368, 312, 89, 25).translated(grownWidth, grownHeight)},
+        {controls.magnify, QRect(8, 288, 33, 19).translated(0, grownHeight)},
+        {controls.turnRate, QRect(8, 312, 33, 19).translated(0, grownHeight)},
+        {controls.magnifyLabel, QRect(48, 288, 73, 17).translated(0, grownHeight)},
+        {controls.turnRateLabel, QRect(48, 312, 153, 17).translated(0, grownHeight)},
+    };
+    const QRect client = form.rect();
+    for (const auto &[control, place] : places) {
+        QCOMPARE(control->geometry(), place);
+        QVERIFY2(control->isVisible() && client.contains(place), qPrintable(control->objectName()));
+        for (const auto &[other, otherPlace] : places) {
+            if (other != control)
+                QVERIFY2(!place.intersects(otherPlace),
+                         qPrintable(control->objectName() + u" over "_s + other->objectName()));
+        }
+    }
 }
 
 void TestPathsketchWindow::badInputIsReportedAndTheTruePartDrawn_data()
