@@ -71,6 +71,8 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
     m_magnifyLabel->setObjectName(u"Label1"_s);
     m_turnRateLabel = addLabel(u"degree or rotation per second"_s, kTurnRateLabelPlace);
     m_turnRateLabel->setObjectName(u"Label2"_s);
+    labelTextBox(m_magnifyBox, m_magnifyLabel);
+    labelTextBox(m_turnRateBox, m_turnRateLabel);
 
     setDefaultButton(m_drawButton);
     setCancelButton(m_quitButton);

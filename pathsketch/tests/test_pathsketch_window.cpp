@@ -1,3 +1,4 @@
+#include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "pathsketch_window.h"
 #include "window_test.h"
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void controlsKeepTheirDistanceToTheBottomEdge();
     void badInputIsReportedAndTheTruePartDrawn_data();
     void badInputIsReportedAndTheTruePartDrawn();
+    void assistiveToolsNameEveryControl();
 };
 
 void TestPathsketchWindow::layout()
@@ -394,6 +396,19 @@ void TestPathsketchWindow::badInputIsReportedAndTheTruePartDrawn()
     QCOMPARE(fake.terminations, 0);
     QVERIFY(form.isVisible());
     QVERIFY(!result.exists());
+}
+
+void TestPathsketchWindow::assistiveToolsNameEveryControl()
+{
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    PathsketchWindow form;
+    form.show();
+    const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
+    QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
+    QCOMPARE(walked.names,
+             (QStringList{u"Form1: Pathsketch Application"_s, u"todraw: Draw map now"_s, u"Toquit: Quit"_s,
+                          u"TXTMagnify: Magnifying"_s, u"TXTAngleperbump: degree or rotation per second"_s}));
 }
 
 QTEST_MAIN(TestPathsketchWindow)

@@ -42,6 +42,7 @@ Form1::Form1(const QString &portName, QWidget *parent)
                       rightAligned);
     Label1[0] = addLabel(QStringLiteral("Value"), {1800, 420, 495, 255});
     Text1 = addTextBox({}, {2400, 360, 1695, 375});
+    labelTextBox(Text1, Label1[0]);
     Label1[1] = addLabel(QStringLiteral("Sended"), {1680, 780, 615, 255});
     LabelStyle bordered;
     bordered.singleBorder = true;
