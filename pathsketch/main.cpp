@@ -1,9 +1,22 @@
+#include "command_line.h"
 #include "pathsketch_window.h"
 
 #include <QApplication>
 
+namespace {
+
+constexpr char kUsage[] = "Draws the path a robot drove, by dead reckoning, at the magnification and\n"
+                          "turning rate typed in its window.\n"
+                          "Reads data.txt beside the executable. Quit or Esc writes \"end\" to result.log\n"
+                          "beside the executable.\n";
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // Answered before the application object exists, which needs a display.
+    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "pathsketch", kUsage))
+        return *exitCode;
     QApplication app(argc, argv);
     rcx::pathsketch::PathsketchWindow window;
     window.show();

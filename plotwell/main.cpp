@@ -1,9 +1,22 @@
+#include "command_line.h"
 #include "plotwell_window.h"
 
 #include <QApplication>
 
+namespace {
+
+constexpr char kUsage[] = "Charts the datalog that the host application uploaded from the RCX brick:\n"
+                          "one step line per logged variable, timer, sensor or watch.\n"
+                          "Reads datalog.dat in the working directory. Quit, Enter or Esc writes\n"
+                          "\"PLOTWELL.exe ended normally\" to result.log in the working directory.\n";
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // Answered before the application object exists, which needs a display.
+    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "plotwell", kUsage))
+        return *exitCode;
     QApplication app(argc, argv);
     rcx::plotwell::PlotwellWindow window;
     window.show();

@@ -1,9 +1,22 @@
+#include "command_line.h"
 #include "send_window.h"
 
 #include <QApplication>
 
+namespace {
+
+constexpr char kUsage[] = "Sends a message number 0 to 255 to the RCX brick over serial port 1\n"
+                          "(/dev/ttyS0 on Linux, COM1 on Windows) at 2400 baud, odd parity, 8 data bits,\n"
+                          "1 stop bit. Reads no file. Closing its window writes \"0\" to result.log in the\n"
+                          "working directory.\n";
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // Answered before the application object exists, which needs a display.
+    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "send", kUsage))
+        return *exitCode;
     QApplication app(argc, argv);
     rcx::send::SendWindow window;
     window.show();

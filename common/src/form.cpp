@@ -82,6 +82,13 @@ QLineEdit *Form::addTextBox(const QString &text, TwipsRect place)
     return box;
 }
 
+void Form::labelTextBox(QLineEdit *box, QLabel *label)
+{
+    // Qt's accessible name of a control with no name of its own is the
+    // caption of the label whose buddy it is, and follows that caption.
+    label->setBuddy(box);
+}
+
 void Form::setDefaultButton(QPushButton *button)
 {
     if (m_defaultButton)

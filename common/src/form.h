@@ -44,6 +44,9 @@ protected:
     QLabel *addLabel(const QString &caption, TwipsRect place, const LabelStyle &style = {});
     QPushButton *addButton(const QString &caption, TwipsRect place);
     QLineEdit *addTextBox(const QString &text, TwipsRect place);
+    // Makes the label the text box's label: assistive tools name the box
+    // after the label's caption, as they name a button after its own.
+    void labelTextBox(QLineEdit *box, QLabel *label);
     void placeInTwips(QWidget *control, TwipsRect place);
 
     // Enter presses the default button unless a button has the focus (then

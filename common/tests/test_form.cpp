@@ -1,3 +1,4 @@
+#include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "form.h"
 #include "toolkit.h"
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -52,6 +54,12 @@ public:
     void preview() { setKeyPreview(true); }
     void terminateOnEsc() { m_terminateOnEsc = true; }
     bool write(const QString &text) { return writeResult(text, ResultPlace::WorkingDirectory); }
+    QLabel *labelEntry(const QString &caption)
+    {
+        QLabel *label = addLabel(caption, {1200, 360, 1095, 255});
+        labelTextBox(entry, label);
+        return label;
+    }
 
     QLineEdit *entry;
     QPushButton *ok;
@@ -113,6 +121,8 @@ private Q_SLOTS:
     void failedResultWriteIsShown();
     void missingFontFallsBackAndCaptionsFit();
     void captionsAndMessagesAreNeverMarkup();
+    void assistiveToolsReadCaptionsAndLabels_data();
+    void assistiveToolsReadCaptionsAndLabels();
 };
 
 void TestForm::clientAreaIsGivenInTwips()
@@ -343,6 +353,80 @@ void TestForm::captionsAndMessagesAreNeverMarkup()
     rcx::toolkit().showMessage(&form, typed);
     QCOMPARE(shownText, typed);
     QCOMPARE(shownFormat, Qt::PlainText);
+}
+
+// What is done to a window with a text box and two buttons before its controls are walked.
+enum class AccessibilityCase {
+    Nothing,
+    LabelTheEntry,
+    LabelThenRecaption,
+    NameTheEntryByHand,
+    RenameAButton,
+    AddABareControl
+};
+
+void TestForm::assistiveToolsReadCaptionsAndLabels_data()
+{
+    QTest::addColumn<AccessibilityCase>("change");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("faulty");
+
+    using Case = AccessibilityCase;
+    const QString probe = u"probe: Probe"_s;
+    const QString ok = u"ok: send"_s;
+    const QString quit = u"quit: Quit"_s;
+    QTest::newRow("a text box without a label has no name")
+        << Case::Nothing << QStringList{probe, u"entry: "_s, ok, quit} << QStringList{u"entry"_s};
+    QTest::newRow("a labelled text box is named by its label")
+        << Case::LabelTheEntry << QStringList{probe, u"entry: Value"_s, ok, quit} << QStringList{};
+    QTest::newRow("the name follows the label's caption")
+        << Case::LabelThenRecaption << QStringList{probe, u"entry: Number"_s, ok, quit} << QStringList{};
+    QTest::newRow("a text box named other than by a label")
+        << Case::NameTheEntryByHand << QStringList{probe, u"entry: box"_s, ok, quit}
+        << QStringList{u"entry"_s};
+    QTest::newRow("a button named other than by its caption")
+        << Case::RenameAButton << QStringList{probe, u"entry: Value"_s, u"ok: go"_s, quit}
+        << QStringList{u"ok"_s};
+    QTest::newRow("a control of another kind without a name")
+        << Case::AddABareControl << QStringList{probe, u"entry: Value"_s, ok, quit, u"bare: "_s}
+        << QStringList{u"bare"_s};
+}
+
+void TestForm::assistiveToolsReadCaptionsAndLabels()
+{
+    QFETCH(AccessibilityCase, change);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, faulty);
+    ProbeForm form;
+    form.setObjectName(u"probe"_s);
+    form.entry->setObjectName(u"entry"_s);
+    form.ok->setObjectName(u"ok"_s);
+    form.quit->setObjectName(u"quit"_s);
+    if (change != AccessibilityCase::Nothing && change != AccessibilityCase::NameTheEntryByHand) {
+        QLabel *label = form.labelEntry(u"Value"_s);
+        if (change == AccessibilityCase::LabelThenRecaption)
+            label->setText(u"Number"_s);
+    }
+    switch (change) {
+    case AccessibilityCase::NameTheEntryByHand: form.entry->setAccessibleName(u"box"_s); break;
+    case AccessibilityCase::RenameAButton: form.ok->setAccessibleName(u"go"_s); break;
+    case AccessibilityCase::AddABareControl: {
+        // Inside a plain holder, which the walk looks into.
+        auto *holder = new QWidget(&form);
+        auto *bare = new QSlider(holder);
+        bare->setObjectName(u"bare"_s);
+        break;
+    }
+    default: break;
+    }
+    form.show();
+
+    const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
+    QCOMPARE(walked.names, names);
+    QStringList faultyNames;
+    for (const QString &fault : walked.faults)
+        faultyNames.append(fault.section(u' ', 1, 1));
+    QVERIFY2(faultyNames == faulty, qPrintable(walked.faults.join(u'\n')));
 }
 
 QTEST_MAIN(TestForm)

@@ -1,3 +1,4 @@
+#include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "keyboard_window.h"
 #include "twips.h"
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void closeBoxWritesNothing_data();
     void closeBoxWritesNothing();
     void failedWriteIsShownAndKeysGoOn();
+    void assistiveToolsNameEveryControl();
 };
 
 void TestKeyboardWindow::layout()
@@ -426,6 +428,17 @@ void TestKeyboardWindow::failedWriteIsShownAndKeysGoOn()
     QCOMPARE(fake.messages.size(), 1);
     QCOMPARE(dir.read(kResult), QByteArray("down\r\n"));
     QCOMPARE(statusLabel(form)->text(), u"sending 'down'"_s);
+}
+
+void TestKeyboardWindow::assistiveToolsNameEveryControl()
+{
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    KeyboardWindow form;
+    form.show();
+    const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
+    QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
+    QCOMPARE(walked.names, (QStringList{u"frmkeyboard: Virtual Keyboard"_s}));
 }
 
 QTEST_MAIN(TestKeyboardWindow)

@@ -26,32 +26,78 @@ QPoint pixelsOf(QPoint twips)
     return {twipsToPixels(twips.x()), twipsToPixels(twips.y())};
 }
 
+// The window's layout in twips. On a resize the controls keep their distance
+// to the bottom edge, the buttons also to the right edge; the drawing has the
+// rest of the client area and lies under them.
+constexpr int kClientWidth = 6930;
+constexpr int kClientHeight = 5145;
+constexpr TwipsRect kDrawPlace{5520, 4200, 1335, 375};
+constexpr TwipsRect kQuitPlace{5520, 4680, 1335, 375};
+constexpr TwipsRect kMagnifyPlace{120, 4320, 495, 285};
+constexpr TwipsRect kTurnRatePlace{120, 4680, 495, 285};
+constexpr TwipsRect kMagnifyLabelPlace{720, 4320, 1095, 255};
+constexpr TwipsRect kTurnRateLabelPlace{720, 4680, 2295, 255};
+// In the smallest window the settings and the buttons are this far apart,
+// and the highest control this far below the top edge.
+constexpr int kSmallestGap = 120;
+
+// The smallest client area that shows every control whole, none over another.
+QSize smallestClientSize()
+{
+    const QSize designed = twipsSize(kClientWidth, kClientHeight);
+    const int gap = twipsToPixels(kSmallestGap);
+    const int settingsRight = toPixels(kTurnRateLabelPlace).right() + 1;
+    const int buttonsWidth = designed.width() - toPixels(kDrawPlace).left();
+    const int controlsHeight = designed.height() - toPixels(kDrawPlace).top();
+    return {settingsRight + gap + buttonsWidth, gap + controlsHeight};
+}
+
 } // namespace
 
 PathsketchWindow::PathsketchWindow(QWidget *parent)
-    : Form(u"Pathsketch Application"_s, 6930, 5145, parent),
+    : Form(u"Pathsketch Application"_s, kClientWidth, kClientHeight, parent),
       m_dataDirectory(QCoreApplication::applicationDirPath())
 {
     setObjectName(u"Form1"_s);
-    m_drawButton = addButton(u"Draw map now"_s, {5520, 4200, 1335, 375});
+    m_drawButton = addButton(u"Draw map now"_s, kDrawPlace);
     m_drawButton->setObjectName(u"todraw"_s);
-    m_quitButton = addButton(u"Quit"_s, {5520, 4680, 1335, 375});
+    m_quitButton = addButton(u"Quit"_s, kQuitPlace);
     m_quitButton->setObjectName(u"Toquit"_s);
-    m_magnifyBox = addTextBox(u"10"_s, {120, 4320, 495, 285});
+    m_magnifyBox = addTextBox(u"10"_s, kMagnifyPlace);
     m_magnifyBox->setObjectName(u"TXTMagnify"_s);
-    m_turnRateBox = addTextBox(u"10"_s, {120, 4680, 495, 285});
+    m_turnRateBox = addTextBox(u"10"_s, kTurnRatePlace);
     m_turnRateBox->setObjectName(u"TXTAngleperbump"_s);
-    QLabel *magnifyLabel = addLabel(u"Magnifying"_s, {720, 4320, 1095, 255});
-    magnifyLabel->setObjectName(u"Label1"_s);
-    QLabel *turnRateLabel = addLabel(u"degree or rotation per second"_s, {720, 4680, 2295, 255});
-    turnRateLabel->setObjectName(u"Label2"_s);
+    m_magnifyLabel = addLabel(u"Magnifying"_s, kMagnifyLabelPlace);
+    m_magnifyLabel->setObjectName(u"Label1"_s);
+    m_turnRateLabel = addLabel(u"degree or rotation per second"_s, kTurnRateLabelPlace);
+    m_turnRateLabel->setObjectName(u"Label2"_s);
+    labelTextBox(m_magnifyBox, m_magnifyLabel);
+    labelTextBox(m_turnRateBox, m_turnRateLabel);
 
     setDefaultButton(m_drawButton);
     setCancelButton(m_quitButton);
-    setTabOrder({m_magnifyBox, magnifyLabel, m_turnRateBox, turnRateLabel, m_drawButton, m_quitButton});
+    setTabOrder({m_magnifyBox, m_magnifyLabel, m_turnRateBox, m_turnRateLabel, m_drawButton, m_quitButton});
+    setMinimumSize(smallestClientSize());
 
     connect(m_drawButton, &QPushButton::clicked, this, &PathsketchWindow::drawMap);
     connect(m_quitButton, &QPushButton::clicked, this, &PathsketchWindow::quit);
+}
+
+void PathsketchWindow::resizeEvent(QResizeEvent *event)
+{
+    Form::resizeEvent(event);
+    placeControls();
+}
+
+void PathsketchWindow::placeControls()
+{
+    const QSize grown = size() - twipsSize(kClientWidth, kClientHeight);
+    m_drawButton->setGeometry(toPixels(kDrawPlace).translated(grown.width(), grown.height()));
+    m_quitButton->setGeometry(toPixels(kQuitPlace).translated(grown.width(), grown.height()));
+    m_magnifyBox->setGeometry(toPixels(kMagnifyPlace).translated(0, grown.height()));
+    m_turnRateBox->setGeometry(toPixels(kTurnRatePlace).translated(0, grown.height()));
+    m_magnifyLabel->setGeometry(toPixels(kMagnifyLabelPlace).translated(0, grown.height()));
+    m_turnRateLabel->setGeometry(toPixels(kTurnRateLabelPlace).translated(0, grown.height()));
 }
 
 QString PathsketchWindow::dataPath() const

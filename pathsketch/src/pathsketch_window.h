@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -32,16 +33,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private Q_SLOTS:
     void drawMap();
     void quit();
 
 private:
+    void placeControls();
+
     QLineEdit *m_magnifyBox = nullptr;
     QLineEdit *m_turnRateBox = nullptr;
     QPushButton *m_drawButton = nullptr;
     QPushButton *m_quitButton = nullptr;
+    QLabel *m_magnifyLabel = nullptr;
+    QLabel *m_turnRateLabel = nullptr;
     QString m_dataDirectory;
     QList<QPoint> m_drawnPath;
 };

@@ -1,3 +1,4 @@
+#include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "pathsketch_window.h"
 #include "window_test.h"
@@ -109,8 +110,11 @@ private Q_SLOTS:
     void enterDrawsWithTheCurrentSettingsAndEscQuits();
     void everyDrawStartsFromAClearedDrawing();
     void drawingSurvivesResizingAndARedrawCentresAgain();
+    void controlsKeepTheirDistanceToTheBottomEdge_data();
+    void controlsKeepTheirDistanceToTheBottomEdge();
     void badInputIsReportedAndTheTruePartDrawn_data();
     void badInputIsReportedAndTheTruePartDrawn();
+    void assistiveToolsNameEveryControl();
 };
 
 void TestPathsketchWindow::layout()
@@ -287,6 +291,61 @@ void TestPathsketchWindow::drawingSurvivesResizingAndARedrawCentresAgain()
     QVERIFY2(!isInk(redrawn, 260, 171), "the old path is cleared");
 }
 
+void TestPathsketchWindow::controlsKeepTheirDistanceToTheBottomEdge_data()
+{
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<QSize>("expectedSize");
+
+    // The smallest window keeps the settings and the buttons 8 pixels apart,
+    // and the buttons 8 pixels below the top edge.
+    const QSize smallest(303, 71);
+    QTest::newRow("enlarged") << QList<QSize>{{900, 700}} << QSize(900, 700);
+    QTest::newRow("only wider") << QList<QSize>{{800, 343}} << QSize(800, 343);
+    QTest::newRow("only taller") << QList<QSize>{{462, 600}} << QSize(462, 600);
+    QTest::newRow("shrunk to the smallest size") << QList<QSize>{smallest} << smallest;
+    QTest::newRow("shrunk further stops at the smallest size") << QList<QSize>{{150, 40}} << smallest;
+    QTest::newRow("shrunk in width only stops at the smallest width")
+        << QList<QSize>{{100, 343}} << QSize(303, 343);
+    QTest::newRow("enlarged, shrunk, then back as opened")
+        << QList<QSize>{{1000, 800}, {200, 60}, {462, 343}} << QSize(462, 343);
+}
+
+void TestPathsketchWindow::controlsKeepTheirDistanceToTheBottomEdge()
+{
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(QSize, expectedSize);
+    PathsketchWindow form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    for (const QSize &size : sizes)
+        form.resize(size);
+    QVERIFY(QTest::qWaitFor([&] { return form.size() == expectedSize; }));
+
+    // As opened at 462 x 343: buttons at the right, settings at the left.
+    const int grownWidth = expectedSize.width() - 462;
+    const int grownHeight = expectedSize.height() - 343;
+    const QList<std::pair<QWidget *, QRect>> places = {
+        {controls.draw, QRect(368, 280, 89, 25).translated(grownWidth, grownHeight)},
+        {controls.quit, QRect(368, 312, 89, 25).translated(grownWidth, grownHeight)},
+        {controls.magnify, QRect(8, 288, 33, 19).translated(0, grownHeight)},
+        {controls.turnRate, QRect(8, 312, 33, 19).translated(0, grownHeight)},
+        {controls.magnifyLabel, QRect(48, 288, 73, 17).translated(0, grownHeight)},
+        {controls.turnRateLabel, QRect(48, 312, 153, 17).translated(0, grownHeight)},
+    };
+    const QRect client = form.rect();
+    for (const auto &[control, place] : places) {
+        QCOMPARE(control->geometry(), place);
+        QVERIFY2(control->isVisible() && client.contains(place), qPrintable(control->objectName()));
+        for (const auto &[other, otherPlace] : places) {
+            if (other != control)
+                QVERIFY2(!place.intersects(otherPlace),
+                         qPrintable(control->objectName() + u" over "_s + other->objectName()));
+        }
+    }
+}
+
 void TestPathsketchWindow::badInputIsReportedAndTheTruePartDrawn_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -337,6 +396,19 @@ void TestPathsketchWindow::badInputIsReportedAndTheTruePartDrawn()
     QCOMPARE(fake.terminations, 0);
     QVERIFY(form.isVisible());
     QVERIFY(!result.exists());
+}
+
+void TestPathsketchWindow::assistiveToolsNameEveryControl()
+{
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    PathsketchWindow form;
+    form.show();
+    const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
+    QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
+    QCOMPARE(walked.names,
+             (QStringList{u"Form1: Pathsketch Application"_s, u"todraw: Draw map now"_s, u"Toquit: Quit"_s,
+                          u"TXTMagnify: Magnifying"_s, u"TXTAngleperbump: degree or rotation per second"_s}));
 }
 
 QTEST_MAIN(TestPathsketchWindow)

@@ -36,6 +36,7 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     setObjectName(u"main_form"_s);
     m_chart = new ChartView(this);
     m_chart->setObjectName(u"MSChart1"_s);
+    m_chart->setAccessibleName(u"Datalog elements"_s); // its title
     placeInTwips(m_chart, kChartPlace);
     // The button and the status line lie over the chart's bottom edge; the chart keeps that strip free.
     m_chart->setBottomReserve(twipsToPixels(kChartPlace.top + kChartPlace.height) -

@@ -1,3 +1,4 @@
+#include "accessible_controls.h"
 #include "chart_view.h"
 #include "datalog_reader.h"
 #include "fake_toolkit.h"
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void resizeGrowsChartAndKeepsControlsUnder();
     void zoomStaysInsideAndResets();
     void fullLogLoads();
+    void assistiveToolsNameEveryControl();
 };
 
 void TestPlotwellWindow::layoutAndInitialChart()
@@ -576,6 +578,18 @@ void TestPlotwellWindow::fullLogLoads()
     // The legend's forty entries fit beside the plot, in columns.
     QVERIFY(form.chart.legend->columnCount() > 1);
     QVERIFY(form.chart.legend->outerRect().bottom() <= form.chart.footnoteElement()->outerRect().top());
+}
+
+void TestPlotwellWindow::assistiveToolsNameEveryControl()
+{
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    PlotwellWindow form;
+    form.show();
+    const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
+    QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
+    QCOMPARE(walked.names, (QStringList{u"main_form: Plotwell"_s, u"MSChart1: Datalog elements"_s,
+                                        u"Command1: Quit [ESC]"_s}));
 }
 
 QTEST_MAIN(TestPlotwellWindow)

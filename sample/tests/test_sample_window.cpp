@@ -1,3 +1,4 @@
+#include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "sample_window.h"
 #include "window_test.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void buttonWritesYesAndCloses();
     void closeBoxLeavesTheOldResult();
     void unwritableResultIsReportedAndTheWindowStillCloses();
+    void assistiveToolsNameEveryControl();
 };
 
 void TestSampleWindow::layout()
@@ -86,6 +88,17 @@ void TestSampleWindow::unwritableResultIsReportedAndTheWindowStillCloses()
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY(fake.messages.first().contains(u"result.log"_s));
     QVERIFY(!form.isVisible());
+}
+
+void TestSampleWindow::assistiveToolsNameEveryControl()
+{
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    SampleWindow form;
+    form.show();
+    const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
+    QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
+    QCOMPARE(walked.names, (QStringList{u"Form1: Form1"_s, u"Command1: write result and quit"_s}));
 }
 
 QTEST_MAIN(TestSampleWindow)

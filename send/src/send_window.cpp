@@ -73,6 +73,7 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     m_valueCaptionLabel = addLabel(u"Value"_s, {1800, 420, 495, 255});
     m_valueCaptionLabel->setObjectName(u"Label1(0)"_s);
     m_entry = addTextBox({}, {2400, 360, 1695, 375});
+    labelTextBox(m_entry, m_valueCaptionLabel);
     m_entry->setObjectName(u"Text1"_s);
     m_sentCaptionLabel = addLabel(u"Sended"_s, {1680, 780, 615, 255});
     m_sentCaptionLabel->setObjectName(u"Label1(1)"_s);

@@ -1,3 +1,4 @@
+#include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "tools_window.h"
 #include "window_test.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void buttonWritesItsNumberAndCloses_data();
     void buttonWritesItsNumberAndCloses();
     void closeBoxWritesNothing();
+    void assistiveToolsNameEveryControl();
 };
 
 void TestToolsWindow::layout()
@@ -88,6 +90,19 @@ void TestToolsWindow::closeBoxWritesNothing()
     form.show();
     form.close();
     QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+void TestToolsWindow::assistiveToolsNameEveryControl()
+{
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    ToolsWindow form;
+    form.show();
+    const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
+    QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
+    QCOMPARE(walked.names, (QStringList{u"Form1: Form1"_s, u"Command1(0): 1- Download the firmware"_s,
+                                        u"Command1(1): 2- Clear all the RCX memory"_s,
+                                        u"Command1(2): 3- Turn off the RCX brick"_s}));
 }
 
 QTEST_MAIN(TestToolsWindow)
