@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void ComputePathHundredRecords(benchmark::State &state)
@@ -10,8 +12,7 @@ void ComputePathHundredRecords(benchmark::State &state)
     for (int k = 0; k < rcx::pathsketch::kMaxMapRecords; ++k)
         records.append({std::int16_t(5 + k % 7), std::int16_t(k % 2 ? -1 : 1), std::int16_t(3 + k % 5)});
     for (auto _ : state) {
-        auto path =
-            rcx::pathsketch::computePath(records, 6930, 5145, QStringLiteral("10"), QStringLiteral("10"));
+        auto path = rcx::pathsketch::computePath(records, 6930, 5145, u"10"_s, u"10"_s);
         benchmark::DoNotOptimize(path);
     }
 }

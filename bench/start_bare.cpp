@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("bare"));
+    window.setWindowTitle(u"bare"_s);
     window.resize(rcx::twipsSize(6315, 5115));
     rcx::bench::reportFirstPaint(&window);
     window.show();

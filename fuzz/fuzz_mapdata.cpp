@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void check(bool condition)
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(map.problem->record >= map.records.size());
     }
 
-    const MapPath path = computePath(map.records, 6930, 5145, QStringLiteral("10"), QStringLiteral("10"));
+    const MapPath path = computePath(map.records, 6930, 5145, u"10"_s, u"10"_s);
     check(path.points.size() <= map.records.size() + 1);
     if (!path.problem)
         check(path.points.size() == map.records.size() + 1);

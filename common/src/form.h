@@ -18,7 +18,7 @@ namespace rcx {
 struct LabelStyle {
     Qt::Alignment alignment = Qt::AlignLeft;
     bool singleBorder = false;
-    QString fontFamily = QStringLiteral("MS Sans Serif");
+    QString fontFamily = QString::fromLatin1("MS Sans Serif");
     double pointSize = 8.25;
     bool bold = false;
 };

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+using namespace Qt::StringLiterals;
+
 namespace rcx {
 
 namespace {
@@ -25,14 +27,14 @@ Destination destinationOf(const QString &path)
     QFileInfo info(path);
     for (int depth = 0; info.isSymbolicLink(); ++depth) {
         if (depth == kMaxLinkDepth)
-            return {QString(), QStringLiteral("Too many levels of symbolic links")};
+            return {QString(), u"Too many levels of symbolic links"_s};
         info.setFile(info.symLinkTarget());
     }
     if (info.exists() && !info.isFile()) {
         if (info.filePath() == path)
-            return {QString(), QStringLiteral("Not a regular file")};
-        return {QString(), QStringLiteral("Links to %1, which is not a regular file")
-                               .arg(QDir::toNativeSeparators(info.filePath()))};
+            return {QString(), u"Not a regular file"_s};
+        return {QString(),
+                u"Links to %1, which is not a regular file"_s.arg(QDir::toNativeSeparators(info.filePath()))};
     }
     return {info.filePath(), QString()};
 }

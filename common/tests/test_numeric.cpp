@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace rcx;
 
 class TestNumeric : public QObject
@@ -77,17 +79,16 @@ void TestNumeric::prefixValueIgnoresTheLocale()
     // have none installed, so one is made for this test.
     QTemporaryDir locales;
     QProcess localedef;
-    localedef.start(QStringLiteral("localedef"),
-                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                     QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+    localedef.start(u"localedef"_s,
+                    {u"-i"_s, u"de_DE"_s, u"-f"_s, u"UTF-8"_s, locales.filePath(u"de_DE.UTF-8"_s)});
     if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
         QSKIP("localedef could not make a decimal-comma locale (package locales)");
     qputenv("LOCPATH", QFile::encodeName(locales.path()));
     const QByteArray saved(std::setlocale(LC_NUMERIC, nullptr));
     QVERIFY(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
     QCOMPARE(std::localeconv()->decimal_point[0], ',');
-    const double value = numericPrefixValue(QStringLiteral("2.5"));
-    const double commaValue = numericPrefixValue(QStringLiteral("2,5"));
+    const double value = numericPrefixValue(u"2.5"_s);
+    const double commaValue = numericPrefixValue(u"2,5"_s);
     std::setlocale(LC_NUMERIC, saved.constData());
     qunsetenv("LOCPATH");
     QCOMPARE(value, 2.5);
@@ -96,14 +97,14 @@ void TestNumeric::prefixValueIgnoresTheLocale()
 
 void TestNumeric::overflowingTextReadsAsInfinity()
 {
-    QVERIFY(std::isinf(numericPrefixValue(QStringLiteral("1e999"))));
-    QVERIFY(numericPrefixValue(QStringLiteral("-1e999")) < 0);
-    QCOMPARE(numericPrefixValue(QStringLiteral("1e-999")), 0.0);
+    QVERIFY(std::isinf(numericPrefixValue(u"1e999"_s)));
+    QVERIFY(numericPrefixValue(u"-1e999"_s) < 0);
+    QCOMPARE(numericPrefixValue(u"1e-999"_s), 0.0);
     // Long forms: the digits themselves carry the size.
-    QCOMPARE(numericPrefixValue(QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1")), 0.0);
-    QVERIFY(std::isinf(numericPrefixValue(QStringLiteral("1") + QString(400, u'0') + QStringLiteral("e-5"))));
-    QVERIFY(std::isinf(numericPrefixValue(QStringLiteral("1") + QString(400, u'0'))));
-    QCOMPARE(numericPrefixValue(QStringLiteral("0.") + QString(300, u'0') + QStringLiteral("1e-200")), 0.0);
+    QCOMPARE(numericPrefixValue(u"0."_s + QString(400, u'0') + u"1"_s), 0.0);
+    QVERIFY(std::isinf(numericPrefixValue(u"1"_s + QString(400, u'0') + u"e-5"_s)));
+    QVERIFY(std::isinf(numericPrefixValue(u"1"_s + QString(400, u'0'))));
+    QCOMPARE(numericPrefixValue(u"0."_s + QString(300, u'0') + u"1e-200"_s), 0.0);
 }
 
 void TestNumeric::roundsHalfToEven_data()
@@ -152,9 +153,9 @@ void TestNumeric::refusesWhatDoesNotFit()
 
 void TestNumeric::decimalTextHasNoPadding()
 {
-    QCOMPARE(decimalText(0), QStringLiteral("0"));
-    QCOMPARE(decimalText(2000), QStringLiteral("2000"));
-    QCOMPARE(decimalText(-9999), QStringLiteral("-9999"));
+    QCOMPARE(decimalText(0), u"0"_s);
+    QCOMPARE(decimalText(2000), u"2000"_s);
+    QCOMPARE(decimalText(-9999), u"-9999"_s);
 }
 
 QTEST_GUILESS_MAIN(TestNumeric)

@@ -22,6 +22,8 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace rcx;
 using rcx::testing::WorkingDirectory;
 
@@ -126,13 +128,13 @@ void TestResultFaults::readOnlyFolderFailsAndKeepsTheOldResult()
 {
     REQUIRE_PRIVATE_MOUNT_NAMESPACE();
     WorkingDirectory dir;
-    dir.write(QStringLiteral("result.log"), "older\r\n");
+    dir.write(u"result.log"_s, "older\r\n");
     QVERIFY(remountReadOnly(dir.path()));
     QVERIFY(enterMountedFolder(dir.path()));
-    const ResultWrite write = writeResultLine(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
+    const ResultWrite write = writeResultLine(u"yes"_s, ResultPlace::WorkingDirectory);
     QVERIFY(!write.ok);
     QVERIFY(!write.reason.isEmpty());
-    QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("older\r\n"));
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("older\r\n"));
     QVERIFY(umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH) == 0);
 }
 
@@ -141,8 +143,8 @@ void TestResultFaults::fullDiskFailsAndKeepsTheOldResult_data()
     QTest::addColumn<QString>("text");
     // Every program writes a line this short: it fits any buffer, so only a
     // write that reaches the system before the rename sees the disk is full.
-    QTest::newRow("short line, as sample writes") << QStringLiteral("yes");
-    QTest::newRow("short line, as keyboard writes") << QStringLiteral("up");
+    QTest::newRow("short line, as sample writes") << u"yes"_s;
+    QTest::newRow("short line, as keyboard writes") << u"up"_s;
     QTest::newRow("CR LF alone, keyboard's other keys") << QString();
     QTest::newRow("long line of 8 KiB") << QString(8192, u'x');
 }
@@ -154,9 +156,9 @@ void TestResultFaults::fullDiskFailsAndKeepsTheOldResult()
     WorkingDirectory dir;
     QVERIFY(mountTinyTmpfs(dir.path()));
     QVERIFY(enterMountedFolder(dir.path()));
-    dir.write(QStringLiteral("result.log"), "older\r\n");
+    dir.write(u"result.log"_s, "older\r\n");
     // Fill what is left of the disk.
-    QFile filler(dir.filePath(QStringLiteral("filler")));
+    QFile filler(dir.filePath(u"filler"_s));
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     const QByteArray block(1024, 'f');
     while (filler.write(block) == block.size()) {
@@ -165,10 +167,10 @@ void TestResultFaults::fullDiskFailsAndKeepsTheOldResult()
 
     const ResultWrite write = writeResultLine(text, ResultPlace::WorkingDirectory);
     QVERIFY(!write.ok);
-    QCOMPARE(write.path, dir.filePath(QStringLiteral("result.log")));
-    QVERIFY2(write.reason.contains(QStringLiteral("No space left on device")), qPrintable(write.reason));
-    QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("older\r\n"));
-    QCOMPARE(namesIn(dir.path()), (QStringList{QStringLiteral("filler"), QStringLiteral("result.log")}));
+    QCOMPARE(write.path, dir.filePath(u"result.log"_s));
+    QVERIFY2(write.reason.contains(u"No space left on device"_s), qPrintable(write.reason));
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("older\r\n"));
+    QCOMPARE(namesIn(dir.path()), (QStringList{u"filler"_s, u"result.log"_s}));
     QVERIFY(umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH) == 0);
 }
 
@@ -180,22 +182,19 @@ void TestResultFaults::fullDiskFailsAndKeepsTheOldResult()
 void TestResultFaults::unwritableFolderWithWritableFileFails()
 {
     WorkingDirectory dir;
-    dir.write(QStringLiteral("result.log"), "older\r\n");
-    QVERIFY(
-        QFile::setPermissions(dir.filePath(QStringLiteral("result.log")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    dir.write(u"result.log"_s, "older\r\n");
+    QVERIFY(QFile::setPermissions(dir.filePath(u"result.log"_s), QFile::ReadOwner | QFile::WriteOwner |
+                                                                     QFile::ReadGroup | QFile::ReadOther));
     const QFile::Permissions readAndEnter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(dir.path(), readAndEnter));
 
-    QString program = QStringLiteral(RESULT_LINE_WRITER);
-    QStringList arguments{QStringLiteral("yes")};
+    QString program = QString::fromLocal8Bit(RESULT_LINE_WRITER);
+    QStringList arguments{u"yes"_s};
     if (geteuid() == 0) {
         // Root without any capability: the folder's and the file's modes apply.
-        arguments = QStringList{QStringLiteral("--bounding-set=-all"), QStringLiteral("--inh-caps=-all"),
-                                QStringLiteral("--"), program} +
-                    arguments;
-        program = QStringLiteral("setpriv");
+        arguments = QStringList{u"--bounding-set=-all"_s, u"--inh-caps=-all"_s, u"--"_s, program} + arguments;
+        program = u"setpriv"_s;
     }
     QProcess writer;
     writer.setWorkingDirectory(dir.path());
@@ -208,25 +207,23 @@ void TestResultFaults::unwritableFolderWithWritableFileFails()
     QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
     QVERIFY2(writer.exitCode() == 1,
-             qPrintable(QStringLiteral("exit code %1, stderr: %2")
-                            .arg(writer.exitCode())
+             qPrintable(u"exit code %1, stderr: %2"_s.arg(writer.exitCode())
                             .arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(QString::fromLocal8Bit(lines.at(0)), dir.filePath(QStringLiteral("result.log")));
+    QCOMPARE(QString::fromLocal8Bit(lines.at(0)), dir.filePath(u"result.log"_s));
     QVERIFY2(lines.at(1).contains("Permission denied"), lines.at(1).constData());
-    QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("older\r\n"));
-    QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("result.log")});
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("older\r\n"));
+    QCOMPARE(namesIn(dir.path()), QStringList{u"result.log"_s});
 }
 
 void TestResultFaults::symbolicLinkIsFollowedAndReplacedWhole()
 {
     WorkingDirectory dir;
-    dir.write(QStringLiteral("target.txt"), "older and longer\r\n");
-    QVERIFY(
-        QFile::link(dir.filePath(QStringLiteral("target.txt")), dir.filePath(QStringLiteral("result.log"))));
-    QVERIFY(writeResultLine(QStringLiteral("3"), ResultPlace::WorkingDirectory).ok);
-    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("result.log"))).isSymLink());
-    QCOMPARE(dir.read(QStringLiteral("target.txt")), QByteArray("3\r\n"));
+    dir.write(u"target.txt"_s, "older and longer\r\n");
+    QVERIFY(QFile::link(dir.filePath(u"target.txt"_s), dir.filePath(u"result.log"_s)));
+    QVERIFY(writeResultLine(u"3"_s, ResultPlace::WorkingDirectory).ok);
+    QVERIFY(QFileInfo(dir.filePath(u"result.log"_s)).isSymLink());
+    QCOMPARE(dir.read(u"target.txt"_s), QByteArray("3\r\n"));
 }
 
 void TestResultFaults::linkIsFollowedToARegularFileOrANewOne_data()
@@ -244,22 +241,21 @@ void TestResultFaults::linkIsFollowedToARegularFileOrANewOne()
     QFETCH(QByteArray, older);
     QFETCH(QString, linkText);
     WorkingDirectory dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+    QVERIFY(QDir(dir.path()).mkdir(u"elsewhere"_s));
     if (!older.isNull())
-        dir.write(QStringLiteral("elsewhere/kept.txt"), older);
+        dir.write(u"elsewhere/kept.txt"_s, older);
     // A relative link, read from the link's own folder.
-    QVERIFY(QFile::link(QStringLiteral("elsewhere/kept.txt"), dir.filePath(QStringLiteral("second-link"))));
-    QVERIFY(QFile::link(linkText, dir.filePath(QStringLiteral("result.log"))));
+    QVERIFY(QFile::link(u"elsewhere/kept.txt"_s, dir.filePath(u"second-link"_s)));
+    QVERIFY(QFile::link(linkText, dir.filePath(u"result.log"_s)));
 
-    const ResultWrite write = writeResultLine(QStringLiteral("2"), ResultPlace::WorkingDirectory);
+    const ResultWrite write = writeResultLine(u"2"_s, ResultPlace::WorkingDirectory);
     QVERIFY2(write.ok, qPrintable(write.reason));
-    QCOMPARE(dir.read(QStringLiteral("elsewhere/kept.txt")), QByteArray("2\r\n"));
+    QCOMPARE(dir.read(u"elsewhere/kept.txt"_s), QByteArray("2\r\n"));
     // The link itself is kept as it was.
-    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("result.log"))).symLinkTarget(), dir.filePath(linkText));
+    QCOMPARE(QFileInfo(dir.filePath(u"result.log"_s)).symLinkTarget(), dir.filePath(linkText));
     // The temporary file was made beside the target and renamed there.
-    QCOMPARE(namesIn(dir.filePath(QStringLiteral("elsewhere"))), QStringList{QStringLiteral("kept.txt")});
-    QCOMPARE(namesIn(dir.path()), (QStringList{QStringLiteral("elsewhere"), QStringLiteral("result.log"),
-                                               QStringLiteral("second-link")}));
+    QCOMPARE(namesIn(dir.filePath(u"elsewhere"_s)), QStringList{u"kept.txt"_s});
+    QCOMPARE(namesIn(dir.path()), (QStringList{u"elsewhere"_s, u"result.log"_s, u"second-link"_s}));
 }
 
 namespace {
@@ -287,8 +283,8 @@ void TestResultFaults::notARegularFileIsRefusedAndLeftAlone()
     QFETCH(Thing, thing);
     QFETCH(bool, throughLink);
     WorkingDirectory dir;
-    const QString result = dir.filePath(QStringLiteral("result.log"));
-    QString target = throughLink ? dir.filePath(QStringLiteral("thing")) : result;
+    const QString result = dir.filePath(u"result.log"_s);
+    QString target = throughLink ? dir.filePath(u"thing"_s) : result;
     const QByteArray targetName = QFile::encodeName(target);
     switch (thing) {
     case Thing::Fifo: QVERIFY(mkfifo(targetName.constData(), 0644) == 0); break;
@@ -302,9 +298,9 @@ void TestResultFaults::notARegularFileIsRefusedAndLeftAlone()
         // Within this namespace /dev is read-only, so even a writer that would
         // replace the node cannot touch the system's /dev/null.
         REQUIRE_PRIVATE_MOUNT_NAMESPACE();
-        if (!remountReadOnly(QStringLiteral("/dev")) || !isReadOnlyMount("/dev/null"))
+        if (!remountReadOnly(u"/dev"_s) || !isReadOnlyMount("/dev/null"))
             QSKIP("needs /dev read-only in this namespace");
-        target = QStringLiteral("/dev/null");
+        target = u"/dev/null"_s;
         break;
     }
     if (throughLink)
@@ -314,9 +310,8 @@ void TestResultFaults::notARegularFileIsRefusedAndLeftAlone()
 
     // Opening a FIFO for writing would wait for a reader: the write must end
     // without one, or the window that called it would hang.
-    auto pending = std::async(std::launch::async, [] {
-        return writeResultLine(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
-    });
+    auto pending = std::async(std::launch::async,
+                              [] { return writeResultLine(u"yes"_s, ResultPlace::WorkingDirectory); });
     if (pending.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         // Let a writer blocked on the FIFO go, so that the test can end.
         const int reader = open(targetName.constData(), O_RDONLY | O_NONBLOCK);
@@ -331,40 +326,39 @@ void TestResultFaults::notARegularFileIsRefusedAndLeftAlone()
 
     QVERIFY(!write.ok);
     QCOMPARE(write.path, result);
-    QVERIFY2(write.reason.contains(QStringLiteral("not a regular file"), Qt::CaseInsensitive),
-             qPrintable(write.reason));
+    QVERIFY2(write.reason.contains(u"not a regular file"_s, Qt::CaseInsensitive), qPrintable(write.reason));
     if (throughLink)
         QVERIFY2(write.reason.contains(target), qPrintable(write.reason));
     QVERIFY(nodeAt(target) == before);
     if (throughLink)
         QCOMPARE(QFileInfo(result).symLinkTarget(), target);
-    QCOMPARE(nodeAt(QStringLiteral("/dev/null")).type, mode_t(S_IFCHR));
+    QCOMPARE(nodeAt(u"/dev/null"_s).type, mode_t(S_IFCHR));
     // Nothing was added beside result.log.
-    QStringList names{QStringLiteral("result.log")};
+    QStringList names{u"result.log"_s};
     if (throughLink && thing != Thing::RealDevNull)
-        names.append(QStringLiteral("thing"));
+        names.append(u"thing"_s);
     QCOMPARE(namesIn(dir.path()), names);
 }
 
 void TestResultFaults::linkLoopIsRefusedAndKept()
 {
     WorkingDirectory dir;
-    const QString result = dir.filePath(QStringLiteral("result.log"));
-    QVERIFY(QFile::link(QStringLiteral("other.log"), result));
-    QVERIFY(QFile::link(QStringLiteral("result.log"), dir.filePath(QStringLiteral("other.log"))));
-    const ResultWrite write = writeResultLine(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
+    const QString result = dir.filePath(u"result.log"_s);
+    QVERIFY(QFile::link(u"other.log"_s, result));
+    QVERIFY(QFile::link(u"result.log"_s, dir.filePath(u"other.log"_s)));
+    const ResultWrite write = writeResultLine(u"yes"_s, ResultPlace::WorkingDirectory);
     QVERIFY(!write.ok);
     QCOMPARE(write.path, result);
-    QVERIFY2(write.reason.contains(QStringLiteral("symbolic links")), qPrintable(write.reason));
-    QCOMPARE(QFileInfo(result).symLinkTarget(), dir.filePath(QStringLiteral("other.log")));
-    QCOMPARE(namesIn(dir.path()), (QStringList{QStringLiteral("other.log"), QStringLiteral("result.log")}));
+    QVERIFY2(write.reason.contains(u"symbolic links"_s), qPrintable(write.reason));
+    QCOMPARE(QFileInfo(result).symLinkTarget(), dir.filePath(u"other.log"_s));
+    QCOMPARE(namesIn(dir.path()), (QStringList{u"other.log"_s, u"result.log"_s}));
 }
 
 void TestResultFaults::pollingReaderSeesOnlyWholeLines()
 {
     WorkingDirectory dir;
-    const QString path = dir.filePath(QStringLiteral("result.log"));
-    QVERIFY(writeResultFile(QStringLiteral("stop"), path).ok);
+    const QString path = dir.filePath(u"result.log"_s);
+    QVERIFY(writeResultFile(u"stop"_s, path).ok);
 
     std::atomic<bool> done{false};
     std::atomic<int> reads{0};
@@ -380,7 +374,7 @@ void TestResultFaults::pollingReaderSeesOnlyWholeLines()
                 torn = bytes;
         }
     });
-    const QString words[] = {QStringLiteral("up"), QStringLiteral(""), QStringLiteral("stop")};
+    const QString words[] = {u"up"_s, u""_s, u"stop"_s};
     bool allWritten = true;
     for (int i = 0; i < 10000; ++i)
         allWritten = writeResultFile(words[i % 3], path).ok && allWritten;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace rcx;
 using rcx::testing::WorkingDirectory;
 
@@ -37,46 +39,45 @@ void TestResultFile::writesOneLine()
     WorkingDirectory dir;
     const ResultWrite write = writeResultLine(text, ResultPlace::WorkingDirectory);
     QVERIFY2(write.ok, qPrintable(write.reason));
-    QCOMPARE(write.path, dir.filePath(QStringLiteral("result.log")));
-    QCOMPARE(dir.read(QStringLiteral("result.log")), bytes);
+    QCOMPARE(write.path, dir.filePath(u"result.log"_s));
+    QCOMPARE(dir.read(u"result.log"_s), bytes);
 }
 
 void TestResultFile::lastWriteWins()
 {
     WorkingDirectory dir;
-    QVERIFY(writeResultLine(QStringLiteral("up"), ResultPlace::WorkingDirectory).ok);
-    QVERIFY(writeResultLine(QStringLiteral("stop"), ResultPlace::WorkingDirectory).ok);
-    QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("stop\r\n"));
+    QVERIFY(writeResultLine(u"up"_s, ResultPlace::WorkingDirectory).ok);
+    QVERIFY(writeResultLine(u"stop"_s, ResultPlace::WorkingDirectory).ok);
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("stop\r\n"));
     // No temporary file is left beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("result.log")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"result.log"_s});
 }
 
 void TestResultFile::truncatesALongerFile()
 {
     WorkingDirectory dir;
-    dir.write(QStringLiteral("result.log"), QByteArray(5000, 'x'));
-    QVERIFY(writeResultLine(QStringLiteral("1"), ResultPlace::WorkingDirectory).ok);
-    QCOMPARE(dir.read(QStringLiteral("result.log")), QByteArray("1\r\n"));
+    dir.write(u"result.log"_s, QByteArray(5000, 'x'));
+    QVERIFY(writeResultLine(u"1"_s, ResultPlace::WorkingDirectory).ok);
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("1\r\n"));
 }
 
 void TestResultFile::executableDirectoryIsBesideTheProgram()
 {
     QCOMPARE(resultFilePath(ResultPlace::ExecutableDirectory),
-             QCoreApplication::applicationDirPath() + QStringLiteral("/result.log"));
-    QCOMPARE(resultFilePath(ResultPlace::WorkingDirectory), QStringLiteral("result.log"));
+             QCoreApplication::applicationDirPath() + u"/result.log"_s);
+    QCOMPARE(resultFilePath(ResultPlace::WorkingDirectory), u"result.log"_s);
 }
 
 void TestResultFile::reportsAFailureWithPathAndReason()
 {
     WorkingDirectory dir;
     // A directory in the way can be neither renamed over nor opened for writing.
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("result.log")));
-    const ResultWrite write = writeResultLine(QStringLiteral("yes"), ResultPlace::WorkingDirectory);
+    QVERIFY(QDir(dir.path()).mkdir(u"result.log"_s));
+    const ResultWrite write = writeResultLine(u"yes"_s, ResultPlace::WorkingDirectory);
     QVERIFY(!write.ok);
-    QCOMPARE(write.path, dir.filePath(QStringLiteral("result.log")));
+    QCOMPARE(write.path, dir.filePath(u"result.log"_s));
     QVERIFY(!write.reason.isEmpty());
-    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("result.log"))).isDir());
+    QVERIFY(QFileInfo(dir.filePath(u"result.log"_s)).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestResultFile)

@@ -21,11 +21,6 @@ using namespace Qt::StringLiterals;
 namespace rcx::pathsketch {
 namespace {
 
-QPoint pixelsOf(QPoint twips)
-{
-    return {twipsToPixels(twips.x()), twipsToPixels(twips.y())};
-}
-
 // The window's layout in twips. On a resize the controls keep their distance
 // to the bottom edge, the buttons also to the right edge; the drawing has the
 // rest of the client area and lies under them.
@@ -156,9 +151,9 @@ void PathsketchWindow::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawPoint(pixelsOf(m_drawnPath.front()));
+    painter.drawPoint(twipsToPixels(m_drawnPath.front()));
     for (qsizetype k = 1; k < m_drawnPath.size(); ++k)
-        painter.drawLine(pixelsOf(m_drawnPath.at(k - 1)), pixelsOf(m_drawnPath.at(k)));
+        painter.drawLine(twipsToPixels(m_drawnPath.at(k - 1)), twipsToPixels(m_drawnPath.at(k)));
 }
 
 } // namespace rcx::pathsketch

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QIODevice>
 
+using namespace Qt::StringLiterals;
+
 namespace rcx::plotwell {
 
 namespace {
@@ -30,9 +32,9 @@ int slotOffset(int sourceType)
 QString fieldName(RecordField field)
 {
     switch (field) {
-    case RecordField::SourceType: return QStringLiteral("source type");
-    case RecordField::SourceNumber: return QStringLiteral("source number");
-    case RecordField::Value: return QStringLiteral("value");
+    case RecordField::SourceType: return u"source type"_s;
+    case RecordField::SourceNumber: return u"source number"_s;
+    case RecordField::Value: return u"value"_s;
     }
     return {};
 }
@@ -40,14 +42,14 @@ QString fieldName(RecordField field)
 QString recordsShown(const DatalogFault &fault)
 {
     if (fault.kind == DatalogFaultKind::CannotOpen || fault.kind == DatalogFaultKind::TooLarge)
-        return QStringLiteral("The chart keeps its sample content.");
+        return u"The chart keeps its sample content."_s;
     if (fault.kind == DatalogFaultKind::TooManyRecords)
-        return QStringLiteral("The chart shows the first %1 records.").arg(fault.recordsKept);
+        return u"The chart shows the first %1 records."_s.arg(fault.recordsKept);
     if (fault.recordsKept == 0)
-        return QStringLiteral("The chart shows no records.");
+        return u"The chart shows no records."_s;
     if (fault.recordsKept == 1)
-        return QStringLiteral("The chart shows the 1 record read before it.");
-    return QStringLiteral("The chart shows the %1 records read before it.").arg(fault.recordsKept);
+        return u"The chart shows the 1 record read before it."_s;
+    return u"The chart shows the %1 records read before it."_s.arg(fault.recordsKept);
 }
 
 } // namespace
@@ -165,60 +167,50 @@ QString describeFault(const DatalogFault &fault)
     QString what;
     switch (fault.kind) {
     case DatalogFaultKind::NotANumber:
-        what =
-            fault.text.isEmpty()
-                ? QStringLiteral("%1, line %2: the %3 of record %4 is empty.")
-                      .arg(file)
-                      .arg(fault.line)
-                      .arg(fieldName(fault.field))
-                      .arg(fault.record)
-                : QStringLiteral("%1, line %2: the %3 of record %4 is \"%5\", which is not a whole number.")
-                      .arg(file)
-                      .arg(fault.line)
-                      .arg(fieldName(fault.field))
-                      .arg(fault.record)
-                      .arg(fault.text);
+        what = fault.text.isEmpty()
+                   ? u"%1, line %2: the %3 of record %4 is empty."_s.arg(file)
+                         .arg(fault.line)
+                         .arg(fieldName(fault.field))
+                         .arg(fault.record)
+                   : u"%1, line %2: the %3 of record %4 is \"%5\", which is not a whole number."_s.arg(file)
+                         .arg(fault.line)
+                         .arg(fieldName(fault.field))
+                         .arg(fault.record)
+                         .arg(fault.text);
         break;
     case DatalogFaultKind::OutOfRange:
-        what = QStringLiteral("%1, line %2: the %3 of record %4 is %5, which lies outside -32768 to 32767.")
-                   .arg(file)
+        what = u"%1, line %2: the %3 of record %4 is %5, which lies outside -32768 to 32767."_s.arg(file)
                    .arg(fault.line)
                    .arg(fieldName(fault.field))
                    .arg(fault.record)
                    .arg(fault.text);
         break;
     case DatalogFaultKind::SlotOverflow:
-        what = QStringLiteral("%1, line %2: the source number %3 of record %4 names no source of type %5.")
-                   .arg(file)
+        what = u"%1, line %2: the source number %3 of record %4 names no source of type %5."_s.arg(file)
                    .arg(fault.line)
                    .arg(fault.text)
                    .arg(fault.record)
                    .arg(fault.sourceType);
         break;
     case DatalogFaultKind::EndsInsideRecord:
-        what = QStringLiteral("%1 ends inside record %2, on line %3, after its %4.")
-                   .arg(file)
+        what = u"%1 ends inside record %2, on line %3, after its %4."_s.arg(file)
                    .arg(fault.record)
                    .arg(fault.line)
                    .arg(fieldName(fault.field));
         break;
     case DatalogFaultKind::TooManyRecords:
-        what = QStringLiteral("%1 holds more than %2 records; record %3 starts on line %4.")
-                   .arg(file)
+        what = u"%1 holds more than %2 records; record %3 starts on line %4."_s.arg(file)
                    .arg(kMaxRecords)
                    .arg(fault.record)
                    .arg(fault.line);
         break;
     case DatalogFaultKind::ReadError:
-    case DatalogFaultKind::CannotOpen:
-        what = QStringLiteral("%1 could not be read: %2.").arg(file, fault.text);
-        break;
+    case DatalogFaultKind::CannotOpen: what = u"%1 could not be read: %2."_s.arg(file, fault.text); break;
     case DatalogFaultKind::TooLarge:
-        what = QStringLiteral(
-                   "%1 is %2 bytes long, far more than the %3 records the chart holds; it is not read.")
-                   .arg(file)
-                   .arg(fault.fileSize)
-                   .arg(kMaxRecords);
+        what =
+            u"%1 is %2 bytes long, far more than the %3 records the chart holds; it is not read."_s.arg(file)
+                .arg(fault.fileSize)
+                .arg(kMaxRecords);
         break;
     }
     return what + QLatin1Char('\n') + recordsShown(fault);

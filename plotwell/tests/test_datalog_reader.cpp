@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace rcx::plotwell;
 using rcx::testing::EndlessDevice;
 using rcx::testing::WorkingDirectory;
@@ -51,7 +53,7 @@ protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
         if (m_bytes.isEmpty()) {
-            setErrorString(QStringLiteral("Input/output error"));
+            setErrorString(u"Input/output error"_s);
             return -1;
         }
         const qint64 n = std::min<qint64>(maxSize, m_bytes.size());
@@ -184,8 +186,7 @@ void TestDatalogReader::readsRecords()
         QCOMPARE(table.value(slot, 0), kNoValue);
     for (const Cell &cell : cells) {
         QVERIFY2(table.value(cell.slot, cell.record) == cell.value,
-                 qPrintable(QStringLiteral("slot %1, record %2: %3 instead of %4")
-                                .arg(cell.slot)
+                 qPrintable(u"slot %1, record %2: %3 instead of %4"_s.arg(cell.slot)
                                 .arg(cell.record)
                                 .arg(table.value(cell.slot, cell.record))
                                 .arg(cell.value)));
@@ -232,15 +233,15 @@ void TestDatalogReader::faultKeepsRecordsBefore_data()
     QTest::newRow("source type above 16 bits")
         << QByteArray("99999,1,5") << K::OutOfRange << 1 << F::SourceType << 1 << "99999" << 0;
     QTest::newRow("far too many digits") << QByteArray("0,1," + QByteArray(100, '9')) << K::OutOfRange << 1
-                                         << F::Value << 1 << QString(24, u'9') + QStringLiteral("...") << 0;
+                                         << F::Value << 1 << QString(24, u'9') + u"..."_s << 0;
     QTest::newRow("leading zeros before a value above 16 bits")
         << QByteArray("0,1,00032768") << K::OutOfRange << 1 << F::Value << 1 << "00032768" << 0;
     QTest::newRow("a long run of leading zeros before a value above 16 bits")
         << QByteArray("0,1," + QByteArray(40, '0') + "32768") << K::OutOfRange << 1 << F::Value << 1
-        << QString(24, u'0') + QStringLiteral("...") << 0;
+        << QString(24, u'0') + u"..."_s << 0;
     QTest::newRow("far too many letters")
         << QByteArray("0,1,5\n0,1," + QByteArray(1000, 'a')) << K::NotANumber << 2 << F::Value << 2
-        << QString(24, u'a') + QStringLiteral("...") << 1;
+        << QString(24, u'a') + u"..."_s << 1;
     QTest::newRow("ends after a source type")
         << QByteArray("0,1,5\r\n0\r\n") << K::EndsInsideRecord << 2 << F::SourceType << 2 << "" << 1;
     QTest::newRow("ends after a source number")
@@ -329,8 +330,8 @@ void TestDatalogReader::readErrorKeepsRecordsBefore()
     QCOMPARE(fault->kind, DatalogFaultKind::ReadError);
     QCOMPARE(fault->recordsKept, 2);
     QCOMPARE(table.recordCount(), 2);
-    QCOMPARE(describeFault(*fault), QStringLiteral("datalog.dat could not be read: Input/output error.\n"
-                                                   "The chart shows the 2 records read before it."));
+    QCOMPARE(describeFault(*fault), u"datalog.dat could not be read: Input/output error.\n"
+                                    "The chart shows the 2 records read before it."_s);
 }
 
 void TestDatalogReader::endlessInputIsNotReadWhole_data()
@@ -389,7 +390,7 @@ void TestDatalogReader::readsNoFurtherThanTheByteLimit()
 void TestDatalogReader::growingFileIsReadAsItWasWhenOpened()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("datalog.dat"));
+    const QString path = dir.filePath(u"datalog.dat"_s);
     QFile writer(path);
     QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     QCOMPARE(writer.write("0,1,5\r\n0,2,6\r\n"), qint64(14));
@@ -412,9 +413,9 @@ void TestDatalogReader::describesLinesBeyond32Bits()
     fault.line = (qint64(1) << 32) + 7;
     fault.field = RecordField::Value;
     fault.record = 3;
-    fault.text = QStringLiteral("x");
+    fault.text = u"x"_s;
     fault.recordsKept = 2;
-    QVERIFY2(describeFault(fault).startsWith(QStringLiteral("datalog.dat, line 4294967303: ")),
+    QVERIFY2(describeFault(fault).startsWith(u"datalog.dat, line 4294967303: "_s),
              qPrintable(describeFault(fault)));
 }
 
@@ -465,16 +466,16 @@ void TestDatalogReader::lookupFindsOnlyExactName()
     } else if (kind == u"pipe") {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else {
-        QString target = dir.filePath(QStringLiteral("target"));
+        QString target = dir.filePath(u"target"_s);
         if (kind == u"link to file") {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else if (kind == u"link to pipe") {
             QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
         } else if (kind == u"link to device") {
-            target = QStringLiteral("/dev/zero");
+            target = u"/dev/zero"_s;
         } else if (kind == u"link to folder") {
-            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("target")));
+            QVERIFY(QDir(dir.path()).mkdir(u"target"_s));
         }
         QVERIFY(QFile::link(target, path));
     }
@@ -484,7 +485,7 @@ void TestDatalogReader::lookupFindsOnlyExactName()
 void TestDatalogReader::missingFileSetsLoadFailed()
 {
     WorkingDirectory dir;
-    dir.write(QStringLiteral("DATALOG.DAT"), "0,1,5\r\n");
+    dir.write(u"DATALOG.DAT"_s, "0,1,5\r\n");
     SeriesTable table;
     const DatalogLoad load = readDatalog(table);
     QCOMPARE(load.outcome, LoadOutcome::Missing);
@@ -497,7 +498,7 @@ void TestDatalogReader::missingFileSetsLoadFailed()
 void TestDatalogReader::loadsFromWorkingDirectory()
 {
     WorkingDirectory dir;
-    dir.write(QStringLiteral("datalog.dat"), "1,2,7\r\n9,0,30\r\n1,2,8\r\n0,1,x\r\n");
+    dir.write(u"datalog.dat"_s, "1,2,7\r\n9,0,30\r\n1,2,8\r\n0,1,x\r\n");
     SeriesTable table;
     const DatalogLoad load = readDatalog(table);
     QCOMPARE(load.outcome, LoadOutcome::Loaded);
@@ -513,8 +514,8 @@ void TestDatalogReader::unreadableFileIsReported()
     if (geteuid() == 0)
         QSKIP("root reads every file");
     WorkingDirectory dir;
-    dir.write(QStringLiteral("datalog.dat"), "0,1,5\r\n");
-    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("datalog.dat")), {}));
+    dir.write(u"datalog.dat"_s, "0,1,5\r\n");
+    QVERIFY(QFile::setPermissions(dir.filePath(u"datalog.dat"_s), {}));
     SeriesTable table;
     const DatalogLoad load = readDatalog(table);
     // As for a missing file, the window keeps its initial chart.
@@ -522,14 +523,14 @@ void TestDatalogReader::unreadableFileIsReported()
     QVERIFY(table.loadFailed());
     QVERIFY(load.fault);
     QCOMPARE(load.fault->kind, DatalogFaultKind::CannotOpen);
-    QCOMPARE(describeFault(*load.fault), QStringLiteral("datalog.dat could not be read: Permission denied.\n"
-                                                        "The chart keeps its sample content."));
+    QCOMPARE(describeFault(*load.fault), u"datalog.dat could not be read: Permission denied.\n"
+                                         "The chart keeps its sample content."_s);
 }
 
 void TestDatalogReader::tooLargeFileIsRefusedUnread()
 {
     WorkingDirectory dir;
-    QFile file(dir.filePath(QStringLiteral("datalog.dat")));
+    QFile file(dir.filePath(u"datalog.dat"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write("0,1,5\r\n"), qint64(7));
     QVERIFY(file.resize(rcx::kMaxInputFileSize + 1)); // sparse: quick to make
@@ -542,8 +543,8 @@ void TestDatalogReader::tooLargeFileIsRefusedUnread()
     QVERIFY(load.fault);
     QCOMPARE(load.fault->kind, DatalogFaultKind::TooLarge);
     QCOMPARE(describeFault(*load.fault),
-             QStringLiteral("datalog.dat is 16777217 bytes long, far more than the 2000 records the chart "
-                            "holds; it is not read.\nThe chart keeps its sample content."));
+             u"datalog.dat is 16777217 bytes long, far more than the 2000 records the chart "
+             "holds; it is not read.\nThe chart keeps its sample content."_s);
 }
 
 QTEST_GUILESS_MAIN(TestDatalogReader)

@@ -171,7 +171,7 @@ private:
 void TestBadInputFiles::initTestCase()
 {
     if (geteuid() != 0 && getuid() != 0)
-        m_cannotReadSkip = QStringLiteral("an unreadable file is only made as root here");
+        m_cannotReadSkip = u"an unreadable file is only made as root here"_s;
 }
 
 // Each row: how the file is made, its bytes, then for plotwell the records kept
@@ -249,7 +249,7 @@ void TestBadInputFiles::datalogReader()
     if (make == Make::Unreadable && !m_cannotReadSkip.isEmpty())
         QSKIP(qPrintable(m_cannotReadSkip));
     WorkingDirectory dir;
-    QVERIFY(makeFile(dir.path(), QStringLiteral("datalog.dat"), make, bytes));
+    QVERIFY(makeFile(dir.path(), u"datalog.dat"_s, make, bytes));
 
     plotwell::SeriesTable table;
     const long memoryBefore = peakMemoryKiB();
@@ -294,7 +294,7 @@ void TestBadInputFiles::mapReader()
     if (make == Make::Unreadable && !m_cannotReadSkip.isEmpty())
         QSKIP(qPrintable(m_cannotReadSkip));
     WorkingDirectory dir;
-    QVERIFY(makeFile(dir.path(), QStringLiteral("data.txt"), make, bytes));
+    QVERIFY(makeFile(dir.path(), u"data.txt"_s, make, bytes));
 
     // Through the window, which looks the file up as the program does.
     FakeToolkit fake;
@@ -312,7 +312,7 @@ void TestBadInputFiles::mapReader()
     QVERIFY2(timer.elapsed() < kResponsiveMs, qPrintable(u"the drawing took %1 ms"_s.arg(timer.elapsed())));
 
     if (mapRecords == kMissing) {
-        QCOMPARE(fake.messages, QStringList{form.dataPath() + QStringLiteral(" not found")});
+        QCOMPARE(fake.messages, QStringList{form.dataPath() + u" not found"_s});
         QCOMPARE(fake.terminations, 1);
         return;
     }
@@ -343,7 +343,7 @@ void TestBadInputFiles::plotwellWindow()
     if (make == Make::Unreadable && !m_cannotReadSkip.isEmpty())
         QSKIP(qPrintable(m_cannotReadSkip));
     WorkingDirectory dir;
-    QVERIFY(makeFile(dir.path(), QStringLiteral("datalog.dat"), make, bytes));
+    QVERIFY(makeFile(dir.path(), u"datalog.dat"_s, make, bytes));
 
     FakeToolkit fake;
     plotwell::PlotwellWindow form;
