@@ -5,6 +5,8 @@
 #include "record_ticker.h"
 #include "step_line.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QToolTip>
 
 #include <cmath>
@@ -37,6 +39,46 @@ QColor seriesColor(int index)
 
 // Records closer together than this cannot be told apart when zooming in.
 constexpr double kFewestRecordsShown = 5;
+// One key press of + or - zooms by this factor, one of Left or Right pans by this share of the view.
+constexpr double kKeyZoomFactor = 0.8;
+constexpr double kKeyPanShare = 0.1;
+
+// The logged values are integers: marks on the value axes fall on whole
+// numbers only, however far the view is zoomed in.
+class IntegerTicker : public QCPAxisTicker
+{
+protected:
+    double getTickStep(const QCPRange &range) override
+    {
+        const double step = QCPAxisTicker::getTickStep(range);
+        return step < 1 ? 1 : std::floor(step);
+    }
+    int getSubTickCount(double tickStep) override
+    {
+        // Sub marks on whole numbers too, or none.
+        for (int count = QCPAxisTicker::getSubTickCount(tickStep); count > 0; --count) {
+            const double sub = tickStep / (count + 1);
+            if (sub == std::floor(sub))
+                return count;
+        }
+        return 0;
+    }
+};
+
+// The crosshair follows the mouse: it must never be what a click or double click lands on.
+class Crosshair : public QCPItemStraightLine
+{
+public:
+    using QCPItemStraightLine::QCPItemStraightLine;
+    double selectTest(const QPointF &, bool, QVariant *) const override { return -1; }
+};
+
+QColor mixed(const QColor &from, const QColor &to, double share)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * share),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * share));
+}
 
 } // namespace
 
@@ -49,6 +91,7 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
     setUpLayout();
     setUpAxes();
     setUpInteraction();
+    applyPalette();
     showGrid();
 }
 
@@ -81,7 +124,6 @@ void ChartView::setUpLayout()
     legendColumn->setRowSpacing(0);
     legend->setFont(labelFont(kFontFamily, 8.25, false));
     legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
-    legend->setBorderPen(QPen(Qt::lightGray));
     legend->setMargins(QMargins(5, 3, 5, 3));
     legend->setIconSize(16, 8);
     legend->setRowSpacing(0);
@@ -105,10 +147,40 @@ void ChartView::setUpAxes()
     xAxis->setTicker(m_ticker);
     xAxis->setSubTicks(false);
     xAxis->grid()->setVisible(false);
+    const QSharedPointer<QCPAxisTicker> valueTicker(new IntegerTicker);
+    yAxis->setTicker(valueTicker);
+    yAxis2->setTicker(valueTicker);
     yAxis2->setTickLabels(true);
     yAxis2->setVisible(false);
-    connect(this, &QCustomPlot::beforeReplot, this, &ChartView::chooseLabelOrientation);
     connect(this, &QCustomPlot::beforeReplot, this, [this] { m_replotWhenShown = false; });
+}
+
+// Background, frame, axes, grid and every text from the palette, so that the
+// chart and the controls lying over it read alike in a light or a dark one.
+void ChartView::applyPalette()
+{
+    const QPalette colours = palette();
+    const QColor background = colours.color(QPalette::Base);
+    const QColor text = colours.color(QPalette::Text);
+    const QColor grid = mixed(background, text, 0.25);
+    setBackground(background);
+    m_title->setTextColor(text);
+    m_footnote->setTextColor(text);
+    for (QCPAxis *axis : {xAxis, yAxis, yAxis2}) {
+        axis->setBasePen(QPen(text, 0));
+        axis->setTickPen(QPen(text, 0));
+        axis->setSubTickPen(QPen(text, 0));
+        axis->setLabelColor(text);
+        axis->setTickLabelColor(text);
+        axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
+        axis->grid()->setZeroLinePen(Qt::NoPen);
+    }
+    legend->setBrush(background);
+    legend->setBorderPen(QPen(grid));
+    legend->setTextColor(text);
+    for (int series = 1; series <= m_series.size(); ++series)
+        showLegendEntry(series);
+    m_crosshair->setPen(QPen(mixed(background, text, 0.5), 0, Qt::DashLine));
 }
 
 // Dragging and zooming act on the records only and stay inside them; tool tips
@@ -131,10 +203,51 @@ void ChartView::setUpInteraction()
     });
     connect(this, &QCustomPlot::plottableDoubleClick, this,
             [this](QCPAbstractPlottable *plottable) { reportSeries(plottable); });
-    connect(this, &QCustomPlot::legendDoubleClick, this, [this](QCPLegend *, QCPAbstractLegendItem *item) {
-        if (auto *entry = qobject_cast<QCPPlottableLegendItem *>(item))
-            reportSeries(entry->plottable());
-    });
+    connect(this, &QCustomPlot::legendClick, this,
+            [this](QCPLegend *, QCPAbstractLegendItem *item, QMouseEvent *) { clickLegendEntry(item); });
+    connect(
+        this, &QCustomPlot::legendDoubleClick, this,
+        [this](QCPLegend *, QCPAbstractLegendItem *item, QMouseEvent *) { doubleClickLegendEntry(item); });
+    m_legendClickTimer.setSingleShot(true);
+    connect(&m_legendClickTimer, &QTimer::timeout, this,
+            [this] { setSeriesShown(m_legendClickSeries, !seriesShown(m_legendClickSeries)); });
+
+    setFocusPolicy(Qt::StrongFocus);
+    m_crosshair = new Crosshair(this);
+    m_crosshair->setLayer(u"overlay"_s);
+    m_crosshair->setClipToAxisRect(true);
+    m_crosshair->setAntialiased(false);
+    m_crosshair->setVisible(false);
+    for (QCPItemPosition *end : {m_crosshair->point1, m_crosshair->point2}) {
+        end->setTypeX(QCPItemPosition::ptPlotCoords);
+        end->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    }
+    m_crosshair->point1->setCoords(0, 0);
+    m_crosshair->point2->setCoords(0, 1);
+}
+
+// The first click of a double click must not hide the series the double click moves:
+// the single click acts only when no second click follows in time.
+void ChartView::clickLegendEntry(QCPAbstractLegendItem *item)
+{
+    auto *entry = qobject_cast<QCPPlottableLegendItem *>(item);
+    const int series = entry ? int(m_series.indexOf(qobject_cast<QCPGraph *>(entry->plottable()))) + 1 : 0;
+    if (series == 0)
+        return;
+    m_legendClickSeries = series;
+    m_legendClickTimer.start(QApplication::doubleClickInterval());
+}
+
+void ChartView::doubleClickLegendEntry(QCPAbstractLegendItem *item)
+{
+    m_legendClickTimer.stop();
+    auto *entry = qobject_cast<QCPPlottableLegendItem *>(item);
+    if (!entry)
+        return;
+    const int series = int(m_series.indexOf(qobject_cast<QCPGraph *>(entry->plottable()))) + 1;
+    if (series > 0)
+        setSeriesShown(series, true);
+    reportSeries(entry->plottable());
 }
 
 ChartView::~ChartView() = default;
@@ -167,7 +280,9 @@ void ChartView::showGrid()
         if (m_grid.legendShown())
             graph->addToLegend();
         m_series.append(graph);
+        showLegendEntry(column);
     }
+    m_crosshair->setVisible(false);
     legend->setVisible(m_grid.legendShown());
     xAxis->setRange(fullRecordRange());
     rescaleValueAxes();
@@ -217,13 +332,59 @@ void ChartView::setSeriesOnSecondaryAxis(int series, bool secondary)
     if (!graph)
         return;
     graph->setValueAxis(secondary ? yAxis2 : yAxis);
+    showLegendEntry(series);
     rescaleValueAxes();
     replot();
+}
+
+bool ChartView::seriesShown(int series) const
+{
+    const QCPGraph *graph = seriesGraph(series);
+    return graph && graph->visible();
+}
+
+void ChartView::setSeriesShown(int series, bool shown)
+{
+    QCPGraph *graph = seriesGraph(series);
+    if (!graph || graph->visible() == shown)
+        return;
+    graph->setVisible(shown);
+    showLegendEntry(series);
+    rescaleValueAxes();
+    replot();
+}
+
+// The legend names the series and its axis when it is the secondary one; a hidden series is greyed.
+void ChartView::showLegendEntry(int series)
+{
+    QCPGraph *graph = seriesGraph(series);
+    if (!graph)
+        return;
+    const QString &name = m_grid.columnLabel(series);
+    graph->setName(graph->valueAxis() == yAxis2 ? tr("%1 (right axis)").arg(name) : name);
+    if (auto *entry = legend->itemWithPlottable(graph)) {
+        const QPalette colours = palette();
+        entry->setTextColor(graph->visible()
+                                ? colours.color(QPalette::Text)
+                                : mixed(colours.color(QPalette::Base), colours.color(QPalette::Text), 0.45));
+    }
 }
 
 void ChartView::resetView()
 {
     xAxis->setRange(fullRecordRange());
+    replot();
+}
+
+void ChartView::zoomRecords(double factor)
+{
+    xAxis->scaleRange(factor, xAxis->range().center());
+    replot();
+}
+
+void ChartView::panRecords(double share)
+{
+    xAxis->moveRange(xAxis->range().size() * share);
     replot();
 }
 
@@ -246,7 +407,9 @@ void ChartView::keepRecordRangeInside(const QCPRange &range)
     if (kept.upper > full.upper)
         kept -= kept.upper - full.upper;
     if (kept.lower != range.lower || kept.upper != range.upper)
-        xAxis->setRange(kept);
+        xAxis->setRange(kept); // comes back here, inside
+    else
+        rescaleValueAxes();
 }
 
 // A set spacing puts a label on every n-th record: where lying labels would
@@ -264,31 +427,41 @@ void ChartView::chooseLabelOrientation()
     xAxis->setTickLabelRotation(upright ? -90 : 0);
 }
 
+// Each value axis fits the shown series it holds over the records in view:
+// those of which any part lies inside the record axis' range.
 void ChartView::rescaleValueAxes()
 {
+    const QCPRange view = xAxis->range();
+    const int first = std::max(1, int(std::floor(view.lower - 0.5)) + 1);
+    const int last = std::min(m_grid.rowCount(), int(std::ceil(view.upper + 0.5)) - 1);
     bool anyOnSecondary = false;
     for (QCPAxis *axis : {yAxis, yAxis2}) {
         bool found = false;
-        QCPRange range;
-        for (QCPGraph *graph : std::as_const(m_series)) {
+        int lowest = 0;
+        int highest = 0;
+        for (int series = 1; series <= m_series.size(); ++series) {
+            const QCPGraph *graph = m_series[series - 1];
             if (graph->valueAxis() != axis)
                 continue;
-            bool graphFound = false;
-            const QCPRange graphRange = graph->getValueRange(graphFound);
-            if (!graphFound)
+            if (axis == yAxis2)
+                anyOnSecondary = true;
+            if (!graph->visible())
                 continue;
-            range = found ? QCPRange(std::min(range.lower, graphRange.lower),
-                                     std::max(range.upper, graphRange.upper))
-                          : graphRange;
-            found = true;
+            for (int record = first; record <= last; ++record) {
+                const auto value = m_grid.cell(record, series);
+                if (!value)
+                    continue;
+                lowest = found ? std::min(lowest, int(*value)) : *value;
+                highest = found ? std::max(highest, int(*value)) : *value;
+                found = true;
+            }
         }
-        if (axis == yAxis2)
-            anyOnSecondary = found;
         if (!found)
             continue;
         // A little room above and below, so that a line on the extreme value stays off the frame.
-        const double pad = range.size() > 0 ? range.size() * 0.05 : 1;
-        axis->setRange(range.lower - pad, range.upper + pad);
+        const double size = highest - lowest;
+        const double pad = size > 0 ? size * 0.05 : 1;
+        axis->setRange(lowest - pad, highest + pad);
     }
     yAxis2->setVisible(anyOnSecondary);
 }
@@ -332,17 +505,26 @@ int ChartView::seriesAt(const QPointF &pos) const
     return best;
 }
 
+int ChartView::recordAt(const QPointF &pos) const
+{
+    if (m_grid.rowCount() == 0 || !axisRect()->rect().contains(pos.toPoint()))
+        return 0;
+    return std::clamp(int(std::lround(xAxis->pixelToCoord(pos.x()))), 1, m_grid.rowCount());
+}
+
 QString ChartView::toolTipAt(const QPointF &pos) const
 {
-    const int series = seriesAt(pos);
-    if (series == 0 || m_grid.rowCount() == 0)
+    const int record = recordAt(pos);
+    if (record == 0)
         return {};
-    const int record = std::clamp(int(std::lround(xAxis->pixelToCoord(pos.x()))), 1, m_grid.rowCount());
-    const auto value = m_grid.cell(record, series);
-    if (!value)
-        return {};
-    return u"%1, record %2: %3"_s.arg(m_grid.columnLabel(series), m_grid.rowLabel(record),
-                                      decimalText(*value));
+    QStringList lines{tr("Record %1").arg(m_grid.rowLabel(record))};
+    for (int series = 1; series <= m_series.size(); ++series) {
+        if (!m_series[series - 1]->visible())
+            continue;
+        if (const auto value = m_grid.cell(record, series))
+            lines.append(u"%1: %2"_s.arg(m_series[series - 1]->name(), decimalText(*value)));
+    }
+    return lines.size() > 1 ? lines.join(u'\n') : QString();
 }
 
 QImage ChartView::chartImage()
@@ -365,9 +547,88 @@ void ChartView::showEvent(QShowEvent *event)
         replot();
 }
 
+// The record ticker picks its labels for the plot width the layout starts
+// from; when the layout then changes that width (a resize, the legend
+// growing), they are picked again for the width the plot has now.
+void ChartView::updateLayout()
+{
+    chooseLabelOrientation();
+    QCustomPlot::updateLayout();
+    if (axisRect()->width() != m_ticker->axisPixels()) {
+        chooseLabelOrientation();
+        QCustomPlot::updateLayout();
+    }
+}
+
+void ChartView::changeEvent(QEvent *event)
+{
+    QCustomPlot::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyPalette();
+        replotWhenShown();
+    }
+}
+
+// The Menu key may also come as a context menu request of the keyboard: it opens the menu at the
+// same place, inside the plot, and not where the mouse happens to be.
+bool ChartView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        requestMenuFromKeyboard();
+        return true;
+    }
+    return QCustomPlot::event(event);
+}
+
+void ChartView::requestMenuFromKeyboard()
+{
+    Q_EMIT customContextMenuRequested(axisRect()->rect().center());
+}
+
+// Keys the chart does not use go on to the window: Enter and Esc press its buttons.
+void ChartView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        if (modifiers & ~Qt::ShiftModifier)
+            break;
+        zoomRecords(kKeyZoomFactor);
+        return;
+    case Qt::Key_Minus:
+        if (!plain)
+            break;
+        zoomRecords(1 / kKeyZoomFactor);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (!plain)
+            break;
+        panRecords(event->key() == Qt::Key_Left ? -kKeyPanShare : kKeyPanShare);
+        return;
+    case Qt::Key_Home:
+        if (!plain)
+            break;
+        resetView();
+        return;
+    case Qt::Key_Menu: requestMenuFromKeyboard(); return;
+    case Qt::Key_F10:
+        if (modifiers != Qt::ShiftModifier)
+            break;
+        requestMenuFromKeyboard();
+        return;
+    default: break;
+    }
+    QCustomPlot::keyPressEvent(event);
+}
+
 void ChartView::mouseMoveEvent(QMouseEvent *event)
 {
     QCustomPlot::mouseMoveEvent(event);
+    moveCrosshair(event->position());
     if (event->buttons() != Qt::NoButton)
         return;
     const QString text = toolTipAt(event->position());
@@ -375,6 +636,27 @@ void ChartView::mouseMoveEvent(QMouseEvent *event)
         QToolTip::hideText();
     else
         QToolTip::showText(event->globalPosition().toPoint(), text, this);
+}
+
+void ChartView::leaveEvent(QEvent *event)
+{
+    QCustomPlot::leaveEvent(event);
+    moveCrosshair(QPointF(-1, -1));
+}
+
+// Drawn on its own layer, so that following the mouse repaints the crosshair only, not the lines.
+void ChartView::moveCrosshair(const QPointF &pos)
+{
+    const int record = recordAt(pos);
+    const bool wasVisible = m_crosshair->visible();
+    const double wasAt = m_crosshair->point1->coords().x();
+    m_crosshair->setVisible(record > 0);
+    if (record > 0) {
+        m_crosshair->point1->setCoords(record, 0);
+        m_crosshair->point2->setCoords(record, 1);
+    }
+    if (wasVisible != m_crosshair->visible() || (record > 0 && wasAt != record))
+        m_crosshair->layer()->replot();
 }
 
 } // namespace rcx::plotwell

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QSharedPointer>
+#include <QTimer>
 #include <QVector>
 
 namespace rcx::plotwell {
@@ -16,7 +17,10 @@ class RecordTicker;
 // series, the secondary value axis on the right, which is shown while it holds
 // a series. Double-clicks on an axis, a line or a legend entry are reported
 // once the click is over, so a dialog opened for them runs outside the chart's
-// own mouse handling.
+// own mouse handling. A single click on a legend entry hides or shows its
+// series. With the focus, + and - zoom the records, Left and Right pan, Home
+// shows the whole log and the Menu key or Shift+F10 asks for the chart menu
+// (customContextMenuRequested). Colours follow the widget's palette.
 class ChartView : public QCustomPlot
 {
     Q_OBJECT
@@ -41,12 +45,25 @@ public:
     bool seriesOnSecondaryAxis(int series) const;
     void setSeriesOnSecondaryAxis(int series, bool secondary);
 
+    // A hidden series keeps its legend entry, greyed, and leaves the value axes to the others.
+    bool seriesShown(int series) const;
+    void setSeriesShown(int series, bool shown);
+
     // The whole record range again after zooming or dragging.
     void resetView();
+    // Zooms the records around the centre of the view: a factor below 1 shows fewer.
+    void zoomRecords(double factor);
+    // Moves the view by this share of its width, to later records when positive.
+    void panRecords(double share);
     // The series under a point (1-based), or 0.
     int seriesAt(const QPointF &pos) const;
-    // "Var3, record 17: 42" for the line under a point; empty where there is none.
+    // The record under a point of the plot, or 0 outside it.
+    int recordAt(const QPointF &pos) const;
+    // "Record 17" and then a line per shown series ("Var3: 42") for the record
+    // under a point of the plot; empty outside it.
     QString toolTipAt(const QPointF &pos) const;
+    // The line drawn across the plot on the record under the mouse.
+    QCPItemStraightLine *crosshair() const { return m_crosshair; }
     QImage chartImage();
 
     // Keeps this many pixels free at the bottom, for controls that lie over the chart.
@@ -63,14 +80,25 @@ Q_SIGNALS:
     void seriesActivated(int series);
 
 protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void updateLayout() override;
 
 private:
     void setUpLayout();
     void setUpAxes();
     void setUpInteraction();
+    void applyPalette();
+    void requestMenuFromKeyboard();
+    void clickLegendEntry(QCPAbstractLegendItem *item);
+    void doubleClickLegendEntry(QCPAbstractLegendItem *item);
+    void showLegendEntry(int series);
+    void moveCrosshair(const QPointF &pos);
     QCPRange fullRecordRange() const;
     void keepRecordRangeInside(const QCPRange &range);
     void rescaleValueAxes();
@@ -87,6 +115,10 @@ private:
     QCPTextElement *m_title = nullptr;
     QCPTextElement *m_footnote = nullptr;
     QCPLayoutGrid *m_plotRow = nullptr;
+    QCPItemStraightLine *m_crosshair = nullptr;
+    // A click on a legend entry waits this long for a second one: a double click moves the series instead.
+    QTimer m_legendClickTimer;
+    int m_legendClickSeries = 0;
     int m_bottomReserve = 0;
     bool m_replotWhenShown = false;
 };

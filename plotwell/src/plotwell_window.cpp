@@ -28,6 +28,9 @@ constexpr int kClientHeight = 5115;
 constexpr TwipsRect kChartPlace{0, 0, 6255, 4935};
 constexpr TwipsRect kQuitPlace{120, 4680, 1095, 375};
 constexpr TwipsRect kStatusPlace{1560, 4560, 4215, 375};
+// The smallest client area at which the button, the status line and the chart's plot all stay in view.
+constexpr int kMinimumClientWidth = 5400;
+constexpr int kMinimumClientHeight = 4500;
 
 } // namespace
 
@@ -45,9 +48,12 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     m_quitButton->setObjectName(u"Command1"_s);
     m_statusLabel = addLabel({}, kStatusPlace);
     m_statusLabel->setObjectName(u"Label1"_s);
+    // The status line is written over the chart's background, not the window's.
+    m_statusLabel->setForegroundRole(QPalette::Text);
     setDefaultButton(m_quitButton);
     setCancelButton(m_quitButton);
-    setTabOrder({m_quitButton});
+    setTabOrder({m_quitButton, m_chart});
+    setMinimumSize(twipsSize(kMinimumClientWidth, kMinimumClientHeight));
     connect(m_quitButton, &QPushButton::clicked, this, &PlotwellWindow::quit);
 
     m_startTimer = new QTimer(this);
@@ -78,6 +84,18 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     m_chartMenu->addAction(m_resetViewAction);
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_chart, &QWidget::customContextMenuRequested, this, &PlotwellWindow::showChartMenu);
+    bindChartKeys();
+}
+
+// Ctrl+C and Ctrl+S act, while the chart has the focus, through the menu's own actions.
+void PlotwellWindow::bindChartKeys()
+{
+    m_copyDataAction->setShortcut(QKeySequence::Copy);
+    m_saveImageAction->setShortcut(QKeySequence::Save);
+    for (QAction *action : {m_copyDataAction, m_saveImageAction}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        m_chart->addAction(action);
+    }
 }
 
 PlotwellWindow::~PlotwellWindow() = default;

@@ -57,6 +57,7 @@ private Q_SLOTS:
 
 private:
     void placeControls();
+    void bindChartKeys();
 
     ChartView *m_chart = nullptr;
     QPushButton *m_quitButton = nullptr;

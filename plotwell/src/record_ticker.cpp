@@ -50,11 +50,11 @@ void RecordTicker::generate(const QCPRange &range, const QLocale &, QChar, int, 
     const int rows = m_grid.rowCount();
     const int first = std::max(1, int(std::ceil(range.lower)));
     const int last = std::min(rows, int(std::floor(range.upper)));
+    m_axisPixels = m_axis.axisRect() ? m_axis.axisRect()->width() : 0;
     if (first > last || range.size() <= 0)
         return;
 
-    const double axisPixels =
-        m_axis.axisRect() && m_axis.axisRect()->width() > 0 ? m_axis.axisRect()->width() : 400.0;
+    const double axisPixels = m_axisPixels > 0 ? m_axisPixels : 400.0;
     const double pixelsPerRecord = axisPixels / range.size();
     const double labelPitch = this->labelPitch(m_uprightLabels, range);
     const int fitting = niceSpacingOfAtLeast(labelPitch / pixelsPerRecord);

@@ -28,6 +28,8 @@ public:
     void setUprightLabels(bool upright) { m_uprightLabels = upright; }
     // The room along the axis that one label needs, lying or upright.
     double labelPitch(bool upright, const QCPRange &range) const;
+    // The plot width the last marks and labels were chosen for.
+    double axisPixels() const { return m_axisPixels; }
 
     void generate(const QCPRange &range, const QLocale &locale, QChar formatChar, int precision,
                   QVector<double> &ticks, QVector<double> *subTicks, QVector<QString> *tickLabels) override;
@@ -38,6 +40,7 @@ private:
     int m_labelSpacing = kAutoSpacing;
     int m_tickSpacing = kAutoSpacing;
     bool m_uprightLabels = false;
+    double m_axisPixels = 0;
 };
 
 } // namespace rcx::plotwell

@@ -10,9 +10,13 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace rcx::plotwell;
 using namespace Qt::StringLiterals;
@@ -69,12 +73,124 @@ void showAndLoad(Plotwell &form)
 // Where a double-click lands on the chart.
 enum class ClickOn { RecordAxis, ValueAxis, Line, LegendEntry, EmptyPlot };
 // How the user quits.
-enum class QuitBy { Button, Enter, Esc };
+enum class QuitBy { Button, Enter, Esc, EnterOnChart, EscOnChart };
+// What is done to the window before its last resize.
+enum class Before { Nothing, Zoom, Graduation };
+
+// The record axis' labels as they are now, without another replot: what the user sees.
+QStringList recordLabels(const ChartView &chart)
+{
+    QStringList labels;
+    for (const QString &label : chart.xAxis->tickVectorLabels())
+        if (!label.isEmpty())
+            labels.append(label);
+    return labels;
+}
+
+// Neighbouring labels on the record axis must not touch: lying, by their
+// widths; upright, by a line's height.
+bool recordLabelsOverlap(const ChartView &chart)
+{
+    const QFontMetricsF metrics(chart.xAxis->tickLabelFont());
+    const bool upright = chart.xAxis->tickLabelRotation() != 0;
+    const QVector<double> ticks = chart.xAxis->tickVector();
+    const QVector<QString> labels = chart.xAxis->tickVectorLabels();
+    double lastCentre = 0;
+    double lastHalf = -1;
+    for (int i = 0; i < ticks.size(); ++i) {
+        if (labels[i].isEmpty())
+            continue;
+        const double centre = chart.xAxis->coordToPixel(ticks[i]);
+        const double half = (upright ? metrics.ascent() : metrics.horizontalAdvance(labels[i])) / 2;
+        if (lastHalf >= 0 && centre - lastCentre < lastHalf + half)
+            return true;
+        lastCentre = centre;
+        lastHalf = half;
+    }
+    return false;
+}
+
+// WCAG's relative luminance and the contrast ratio of two colours.
+double luminance(QRgb rgb)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette lightPalette()
+{
+    QPalette palette(QColor(239, 239, 239));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    return palette;
+}
+
+// As a dark desktop theme gives it: light grey text on dark grey.
+QPalette darkPalette()
+{
+    QPalette palette(QColor(53, 53, 53));
+    palette.setColor(QPalette::Window, QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, QColor(222, 222, 222));
+    palette.setColor(QPalette::Base, QColor(36, 36, 36));
+    palette.setColor(QPalette::Text, QColor(222, 222, 222));
+    palette.setColor(QPalette::Button, QColor(64, 64, 64));
+    palette.setColor(QPalette::ButtonText, QColor(222, 222, 222));
+    return palette;
+}
+
+// Sets the application's palette for one test and puts the old one back.
+class ApplicationPalette
+{
+public:
+    explicit ApplicationPalette(const QPalette &palette) : m_previous(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+    ~ApplicationPalette() { QApplication::setPalette(m_previous); }
+
+private:
+    QPalette m_previous;
+};
+
+// A left click that is not part of a double click.
+void clickAt(QWidget &widget, const QPoint &point)
+{
+    QTest::mousePress(&widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, point);
+}
+
+// A double click as the window system delivers it: press, release, double-click, release.
+void doubleClickAt(QWidget &widget, const QPoint &point)
+{
+    QTest::mousePress(&widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(&widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, point);
+}
+
+void hoverAt(QWidget &widget, const QPointF &point)
+{
+    QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(ClickOn)
 Q_DECLARE_METATYPE(QuitBy)
+Q_DECLARE_METATYPE(Before)
 
 class TestPlotwellWindow : public QObject
 {
@@ -107,6 +223,24 @@ private Q_SLOTS:
     void zoomStaysInsideAndResets();
     void fullLogLoads();
     void assistiveToolsNameEveryControl();
+    void recordLabelsFitTheCurrentWidth_data();
+    void recordLabelsFitTheCurrentWidth();
+    void statusLineReadsInEitherPalette_data();
+    void statusLineReadsInEitherPalette();
+    void chartFollowsAPaletteChange();
+    void minimumSizeKeepsEveryControlInView_data();
+    void minimumSizeKeepsEveryControlInView();
+    void chartTakesTheFocusAfterQuit();
+    void chartKeysMoveTheView_data();
+    void chartKeysMoveTheView();
+    void chartKeysCopyAndSave();
+    void chartKeysOpenTheMenu_data();
+    void chartKeysOpenTheMenu();
+    void valueAxisFitsTheRecordsInView();
+    void secondaryAxisHasIntegerTicksAndIsNamedInTheLegend();
+    void crosshairFollowsTheRecordUnderTheMouse();
+    void legendClickHidesAndShowsASeries();
+    void legendDoubleClickMovesAndKeepsTheSeriesShown();
 };
 
 void TestPlotwellWindow::layoutAndInitialChart()
@@ -416,6 +550,8 @@ void TestPlotwellWindow::quitWritesResultAndTerminates_data()
     QTest::newRow("button") << QuitBy::Button;
     QTest::newRow("Enter") << QuitBy::Enter;
     QTest::newRow("Esc") << QuitBy::Esc;
+    QTest::newRow("Enter with the focus on the chart") << QuitBy::EnterOnChart;
+    QTest::newRow("Esc with the focus on the chart") << QuitBy::EscOnChart;
 }
 
 void TestPlotwellWindow::quitWritesResultAndTerminates()
@@ -428,10 +564,15 @@ void TestPlotwellWindow::quitWritesResultAndTerminates()
     Plotwell form;
     showAndLoad(form);
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    if (how == QuitBy::EnterOnChart || how == QuitBy::EscOnChart) {
+        form.chart.setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), &form.chart);
+    }
+    const bool enter = how == QuitBy::Enter || how == QuitBy::EnterOnChart;
     if (how == QuitBy::Button)
         QTest::mouseClick(&form.quitButton, Qt::LeftButton);
     else
-        QTest::keyClick(QApplication::focusWidget(), how == QuitBy::Enter ? Qt::Key_Return : Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), enter ? Qt::Key_Return : Qt::Key_Escape);
     QCOMPARE(dir.read(u"result.log"_s), kResult);
     QCOMPARE(fake.terminations, 1);
     QCOMPARE(form.status.text(), u"file RESULT.log being created with dummy value"_s);
@@ -504,12 +645,19 @@ void TestPlotwellWindow::toolTipNamesSeriesRecordAndValue()
     Plotwell form;
     showAndLoad(form);
     ChartView &chart = form.chart;
+    // On a line or off every line, the record under the mouse with every series' value.
     const QPointF onSen1(chart.xAxis->coordToPixel(2.2), chart.yAxis->coordToPixel(30));
-    QCOMPARE(chart.toolTipAt(onSen1), u"Sen1, record 2: 30"_s);
+    QCOMPARE(chart.toolTipAt(onSen1), u"Record 2\nTim2: 7\nSen1: 30"_s);
     const QPointF onTim2(chart.xAxis->coordToPixel(3.1), chart.yAxis->coordToPixel(8));
-    QCOMPARE(chart.toolTipAt(onTim2), u"Tim2, record 3: 8"_s);
-    const QPointF nowhere(chart.xAxis->coordToPixel(1), chart.yAxis->coordToPixel(20));
-    QVERIFY(chart.toolTipAt(nowhere).isEmpty());
+    QCOMPARE(chart.toolTipAt(onTim2), u"Record 3\nTim2: 8\nSen1: 30"_s);
+    const QPointF offTheLines(chart.xAxis->coordToPixel(1), chart.yAxis->coordToPixel(20));
+    QCOMPARE(chart.toolTipAt(offTheLines), u"Record 1\nTim2: 7\nSen1: 0"_s);
+    // A hidden series is left out; outside the plot there is no tip.
+    chart.setSeriesShown(1, false);
+    QCOMPARE(chart.toolTipAt(offTheLines), u"Record 1\nSen1: 0"_s);
+    const QRect plot = chart.axisRect()->rect();
+    QVERIFY(chart.toolTipAt(QPointF(plot.left() - 5, plot.center().y())).isEmpty());
+    QVERIFY(chart.toolTipAt(QPointF(plot.center().x(), plot.bottom() + 5)).isEmpty());
 }
 
 void TestPlotwellWindow::resizeGrowsChartAndKeepsControlsUnder()
@@ -590,6 +738,430 @@ void TestPlotwellWindow::assistiveToolsNameEveryControl()
     QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
     QCOMPARE(walked.names, (QStringList{u"main_form: Plotwell"_s, u"MSChart1: Datalog elements"_s,
                                         u"Command1: Quit [ESC]"_s}));
+}
+
+void TestPlotwellWindow::recordLabelsFitTheCurrentWidth_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("last");
+    QTest::addColumn<Before>("before");
+    QTest::newRow("grow then shrink") << QSize(1200, 900) << QSize(360, 300) << Before::Nothing;
+    QTest::newRow("shrink then grow") << QSize(360, 300) << QSize(1200, 900) << Before::Nothing;
+    QTest::newRow("grow then back to the first size")
+        << QSize(1200, 900) << QSize(421, 341) << Before::Nothing;
+    QTest::newRow("zoom then resize") << QSize(421, 341) << QSize(1200, 900) << Before::Zoom;
+    QTest::newRow("graduation set then resize") << QSize(1200, 900) << QSize(421, 341) << Before::Graduation;
+}
+
+void TestPlotwellWindow::recordLabelsFitTheCurrentWidth()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, last);
+    QFETCH(Before, before);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(200));
+    const auto prepare = [before](Plotwell &form) {
+        if (before == Before::Zoom)
+            form.chart.xAxis->setRange(40.5, 160.5);
+        if (before == Before::Graduation) {
+            form.chart.setRecordLabelSpacing(2);
+            form.chart.setRecordTickSpacing(2);
+        }
+    };
+
+    Plotwell resized;
+    resized.window.resize(first);
+    showAndLoad(resized);
+    prepare(resized);
+    resized.window.resize(last);
+    QCOMPARE(resized.chart.size(), last - QSize(4, 12));
+    // What the resize drew, with no further replot.
+    const QStringList shown = recordLabels(resized.chart);
+
+    Plotwell fresh;
+    fresh.window.resize(last);
+    showAndLoad(fresh);
+    prepare(fresh);
+    fresh.window.repaintChart();
+    QCOMPARE(fresh.chart.axisRect()->rect(), resized.chart.axisRect()->rect());
+    QVERIFY2(!recordLabelsOverlap(fresh.chart), qPrintable(recordLabels(fresh.chart).join(u' ')));
+    QVERIFY2(!recordLabelsOverlap(resized.chart), qPrintable(shown.join(u' ')));
+    QCOMPARE(shown, recordLabels(fresh.chart));
+    QVERIFY(shown.size() >= 2);
+}
+
+void TestPlotwellWindow::statusLineReadsInEitherPalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << lightPalette();
+    QTest::newRow("dark") << darkPalette();
+}
+
+void TestPlotwellWindow::statusLineReadsInEitherPalette()
+{
+    QFETCH(QPalette, palette);
+    ApplicationPalette applied(palette);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    QCOMPARE(form.status.text(), kLoadedStatus);
+    form.window.repaintChart();
+    const QImage image = form.window.grab().toImage();
+    const QRect status = form.status.geometry();
+
+    // The status line's background is what most of its pixels show; its text, the pixel that
+    // stands out most from it.
+    QHash<QRgb, int> counts;
+    for (int y = status.top(); y <= status.bottom(); ++y)
+        for (int x = status.left(); x <= status.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(it.key(), background));
+    QVERIFY2(best >= 4.5, qPrintable(u"contrast %1 on %2"_s.arg(best).arg(background, 0, 16)));
+    // The chart under it follows the palette too, and so do its texts.
+    QCOMPARE(QColor(background), palette.color(QPalette::Base));
+    QCOMPARE(form.chart.titleElement()->textColor(), palette.color(QPalette::Text));
+    QCOMPARE(form.chart.xAxis->tickLabelColor(), palette.color(QPalette::Text));
+}
+
+void TestPlotwellWindow::chartFollowsAPaletteChange()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    ApplicationPalette applied(darkPalette());
+    QTRY_COMPARE(form.chart.palette().color(QPalette::Base), darkPalette().color(QPalette::Base));
+    form.window.repaintChart();
+    const QImage image = form.chart.grab().toImage();
+    QCOMPARE(QColor(image.pixel(2, 2)), darkPalette().color(QPalette::Base));
+    QCOMPARE(form.chart.legend->item(0)->textColor(), darkPalette().color(QPalette::Text));
+}
+
+void TestPlotwellWindow::minimumSizeKeepsEveryControlInView_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::newRow("two series") << kSmallLog;
+    QTest::newRow("forty series") << QByteArray();
+}
+
+void TestPlotwellWindow::minimumSizeKeepsEveryControlInView()
+{
+    QFETCH(QByteArray, log);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    if (log.isEmpty()) {
+        for (int record = 0; record < 400; ++record) {
+            const int slot = record % kSlotCount;
+            log += (slot < 32 ? "0," + QByteArray::number(slot) : "14,0") + "," + QByteArray::number(record) +
+                   "\r\n";
+        }
+    }
+    dir.write(u"datalog.dat"_s, log);
+    Plotwell form;
+    showAndLoad(form);
+    form.window.resize(120, 90);
+    QCOMPARE(form.window.size(), form.window.minimumSize());
+    QVERIFY(form.window.minimumSize().width() > 100 && form.window.minimumSize().height() > 100);
+    form.window.repaintChart();
+
+    const QRect client = form.window.rect();
+    QVERIFY(client.contains(form.quitButton.geometry()));
+    QVERIFY(client.contains(form.status.geometry()));
+    QVERIFY(client.contains(form.chart.geometry()));
+    QVERIFY(!form.quitButton.geometry().intersects(form.status.geometry()));
+    QVERIFY(form.status.width() >= form.quitButton.width());
+    // The chart's plot keeps room to show the records, above the controls.
+    const QRect plot = form.chart.axisRect()->rect();
+    QVERIFY2(plot.width() >= 60 && plot.height() >= 40,
+             qPrintable(u"%1 x %2"_s.arg(plot.width()).arg(plot.height())));
+    QVERIFY(form.chart.footnoteElement()->outerRect().bottom() <= form.status.geometry().top());
+    QVERIFY(form.chart.legend->outerRect().right() <= form.chart.width());
+}
+
+void TestPlotwellWindow::chartTakesTheFocusAfterQuit()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    QCOMPARE(QApplication::focusWidget(), &form.quitButton);
+    QTest::keyClick(&form.quitButton, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &form.chart);
+    QTest::keyClick(&form.chart, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &form.quitButton);
+    QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+void TestPlotwellWindow::chartKeysMoveTheView_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    // The view starts on records 31 to 70 (30.5 to 70.5) of 100.
+    QTest::newRow("+ zooms in around the centre")
+        << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << 34.5 << 66.5;
+    QTest::newRow("+ of the keypad") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 34.5 << 66.5;
+    QTest::newRow("- zooms out around the centre") << int(Qt::Key_Minus) << 0 << 25.5 << 75.5;
+    QTest::newRow("Left pans to earlier records") << int(Qt::Key_Left) << 0 << 26.5 << 66.5;
+    QTest::newRow("Right pans to later records") << int(Qt::Key_Right) << 0 << 34.5 << 74.5;
+    QTest::newRow("Home shows the whole log") << int(Qt::Key_Home) << 0 << 0.5 << 100.5;
+    QTest::newRow("Ctrl+Left is not a pan") << int(Qt::Key_Left) << int(Qt::ControlModifier) << 30.5 << 70.5;
+}
+
+void TestPlotwellWindow::chartKeysMoveTheView()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    chart.setFocus(Qt::TabFocusReason);
+    chart.xAxis->setRange(30.5, 70.5);
+    QTest::keyClick(&chart, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(chart.xAxis->range().lower, lower);
+    QCOMPARE(chart.xAxis->range().upper, upper);
+    QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+void TestPlotwellWindow::chartKeysCopyAndSave()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    QGuiApplication::clipboard()->clear();
+    int copies = 0;
+    int saves = 0;
+    connect(&form.copyData, &QAction::triggered, [&copies] { ++copies; });
+    connect(&form.saveImage, &QAction::triggered, [&saves] { ++saves; });
+    form.window.setImagePathChooser([&dir] { return dir.filePath(u"keyed.png"_s); });
+
+    // Only while the chart has the focus.
+    QTest::keyClick(&form.quitButton, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copies, 0);
+    form.chart.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&form.chart, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copies, 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t8\t30\n"_s);
+    QTest::keyClick(&form.chart, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saves, 1);
+    QVERIFY(dir.read(u"keyed.png"_s).startsWith("\x89PNG"));
+    QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+void TestPlotwellWindow::chartKeysOpenTheMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("contextEvent"); // as the window system sends the Menu key, too
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << 0 << false;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << false;
+    QTest::newRow("keyboard context menu request") << 0 << 0 << true;
+}
+
+void TestPlotwellWindow::chartKeysOpenTheMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, contextEvent);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    chart.setFocus(Qt::TabFocusReason);
+    QMenu *menu = form.window.findChild<QMenu *>();
+    QVERIFY(menu && !menu->isVisible());
+    QVERIFY(menu->actions().contains(&form.copyData));
+    if (contextEvent) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1), chart.mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(&chart, &request);
+    } else {
+        QTest::keyClick(&chart, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    QTRY_VERIFY(menu->isVisible());
+    // Opened inside the plot, wherever the mouse is.
+    QVERIFY(chart.axisRect()->rect().contains(chart.mapFromGlobal(menu->pos())));
+    menu->close();
+}
+
+void TestPlotwellWindow::valueAxisFitsTheRecordsInView()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    // Var1 holds the record number on odd records, Sen1 ten times it on even ones, both carried forward.
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    QVERIFY(chart.yAxis->range().contains(0) && chart.yAxis->range().contains(1000));
+
+    // Records 11 to 20: Var1 from 11 to 19, Sen1 from 100 to 200.
+    chart.xAxis->setRange(10.5, 20.5);
+    QCPRange range = chart.yAxis->range();
+    QVERIFY2(range.lower > 0 && range.lower <= 11 && range.upper >= 200 && range.upper < 220,
+             qPrintable(u"%1 to %2"_s.arg(range.lower).arg(range.upper)));
+    // Panned by keys, it fits again: records 16 to 25 reach Sen1's 240 and start at Var1's 15.
+    chart.setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&chart, Qt::Key_Right);
+    QCOMPARE(chart.xAxis->range().lower, 15.5);
+    range = chart.yAxis->range();
+    QVERIFY2(range.lower > 0 && range.lower <= 15 && range.upper >= 240 && range.upper < 260,
+             qPrintable(u"%1 to %2"_s.arg(range.lower).arg(range.upper)));
+    // A hidden series leaves the axis to the others.
+    chart.setSeriesShown(2, false);
+    QVERIFY(chart.yAxis->range().upper < 30);
+    chart.setSeriesShown(2, true);
+    form.resetView.trigger();
+    QVERIFY(chart.yAxis->range().contains(0) && chart.yAxis->range().contains(1000));
+}
+
+void TestPlotwellWindow::secondaryAxisHasIntegerTicksAndIsNamedInTheLegend()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    // The watch counts 0 to 3 beside a variable of hundreds.
+    QByteArray log;
+    for (int i = 0; i < 40; ++i)
+        log +=
+            (i % 2 ? "14,0," + QByteArray::number(i / 2 % 4) : "0,0," + QByteArray::number(i * 25)) + "\r\n";
+    dir.write(u"datalog.dat"_s, log);
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    const auto legendText = [&chart](int series) {
+        auto *entry = chart.legend->itemWithPlottable(chart.seriesGraph(series));
+        return entry ? entry->plottable()->name() : QString();
+    };
+    QCOMPARE(legendText(2), u"Watch"_s);
+    fake.yesNoAnswers << true << true;
+    Q_EMIT chart.seriesActivated(2);
+    QVERIFY(chart.seriesOnSecondaryAxis(2));
+    QCOMPARE(legendText(2), u"Watch (right axis)"_s);
+    QCOMPARE(legendText(1), u"Var0"_s);
+    form.window.repaintChart();
+    QVERIFY(chart.yAxis2->visible());
+    QVERIFY(chart.yAxis2->range().contains(0) && chart.yAxis2->range().contains(3));
+    const QVector<double> ticks = chart.yAxis2->tickVector();
+    QVERIFY(ticks.size() >= 2);
+    for (double tick : ticks)
+        QCOMPARE(tick, std::round(tick));
+    for (const QString &label : chart.yAxis2->tickVectorLabels())
+        QVERIFY2(!label.contains(u'.'), qPrintable(label));
+    // The tool tip names the series as the legend does; the grid keeps its column label.
+    QVERIFY(chart.toolTipAt(chart.axisRect()->rect().center()).contains(u"Watch (right axis): "_s));
+    QCOMPARE(chart.grid().columnLabel(2), u"Watch"_s);
+
+    Q_EMIT chart.seriesActivated(2);
+    QCOMPARE(legendText(2), u"Watch"_s);
+    QVERIFY(!chart.yAxis2->visible());
+}
+
+void TestPlotwellWindow::crosshairFollowsTheRecordUnderTheMouse()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    QVERIFY(!chart.crosshair()->visible());
+    // Repainting the crosshair alone leaves the lines' own buffer as it is.
+    QCOMPARE(chart.crosshair()->layer()->mode(), QCPLayer::lmBuffered);
+
+    hoverAt(chart, QPointF(chart.xAxis->coordToPixel(41.3), chart.axisRect()->rect().center().y()));
+    QVERIFY(chart.crosshair()->visible());
+    QCOMPARE(chart.crosshair()->point1->coords().x(), 41.0);
+    QCOMPARE(chart.crosshair()->point2->coords().x(), 41.0);
+    hoverAt(chart, QPointF(chart.xAxis->coordToPixel(57.6), chart.axisRect()->rect().top() + 3));
+    QCOMPARE(chart.crosshair()->point1->coords().x(), 58.0);
+    // The line, on the chart: a pixel of its colour on that record, top to bottom of the plot.
+    form.window.repaintChart();
+    const QImage image = chart.grab().toImage();
+    const int x = int(std::lround(chart.xAxis->coordToPixel(58)));
+    const QRgb mark = chart.crosshair()->pen().color().rgb();
+    int onLine = 0;
+    for (int y = chart.axisRect()->rect().top() + 1; y < chart.axisRect()->rect().bottom(); ++y)
+        for (int dx = -1; dx <= 1; ++dx)
+            onLine += (image.pixel(x + dx, y) | 0xff000000) == mark;
+    QVERIFY2(onLine > chart.axisRect()->rect().height() / 4, qPrintable(QString::number(onLine)));
+
+    hoverAt(chart, QPointF(chart.axisRect()->rect().left() - 8, chart.axisRect()->rect().center().y()));
+    QVERIFY(!chart.crosshair()->visible());
+    hoverAt(chart, chart.axisRect()->rect().center());
+    QVERIFY(chart.crosshair()->visible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&chart, &leave);
+    QVERIFY(!chart.crosshair()->visible());
+}
+
+void TestPlotwellWindow::legendClickHidesAndShowsASeries()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    const QPoint sen1 = chart.legend->item(1)->rect().center();
+    clickAt(chart, sen1);
+    QVERIFY(chart.seriesShown(2)); // not before a double click could have followed
+    QTRY_VERIFY(!chart.seriesShown(2));
+    QVERIFY(chart.seriesShown(1));
+    QVERIFY(chart.legend->item(1)->textColor() != chart.legend->item(0)->textColor());
+    clickAt(chart, sen1);
+    QTRY_VERIFY(chart.seriesShown(2));
+    QCOMPARE(chart.legend->item(1)->textColor(), chart.legend->item(0)->textColor());
+    QVERIFY(fake.questions.isEmpty());
+}
+
+void TestPlotwellWindow::legendDoubleClickMovesAndKeepsTheSeriesShown()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    fake.yesNoAnswers << true << true;
+    const QPoint sen1 = chart.legend->item(1)->rect().center();
+    doubleClickAt(chart, sen1);
+    QTRY_COMPARE(fake.questions, QStringList{u"Ok to put the serie on the other axis?"_s});
+    QVERIFY(chart.seriesOnSecondaryAxis(2));
+    // Past the time a single click waits, the series is still shown.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(chart.seriesShown(2));
+
+    // A hidden series double-clicked is moved back and shown again.
+    clickAt(chart, chart.legend->item(1)->rect().center());
+    QTRY_VERIFY(!chart.seriesShown(2));
+    doubleClickAt(chart, chart.legend->item(1)->rect().center());
+    QTRY_COMPARE(fake.questions.size(), 2);
+    QVERIFY(!chart.seriesOnSecondaryAxis(2));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(chart.seriesShown(2));
 }
 
 QTEST_MAIN(TestPlotwellWindow)
