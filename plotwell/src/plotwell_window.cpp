@@ -1,5 +1,6 @@
 #include "plotwell_window.h"
 
+#include "chart_export.h"
 #include "chart_grid.h"
 #include "chart_view.h"
 #include "graduation.h"
@@ -7,9 +8,9 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -65,21 +66,24 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     connect(m_chart, &ChartView::axisActivated, this, &PlotwellWindow::askGraduation);
     connect(m_chart, &ChartView::seriesActivated, this, &PlotwellWindow::toggleSeriesAxis);
 
-    m_chooseImagePath = [this] {
-        return QFileDialog::getSaveFileName(this, tr("Save chart as image"), u"datalog.png"_s,
-                                            tr("PNG images (*.png)"));
-    };
+    m_choosePath = [this](const SaveRequest &request) { return chooseSavePath(this, request); };
     m_saveImageAction = new QAction(tr("Save chart as image..."), this);
     m_saveImageAction->setObjectName(u"saveImageAction"_s);
+    m_copyImageAction = new QAction(tr("Copy chart image"), this);
+    m_copyImageAction->setObjectName(u"copyImageAction"_s);
     m_copyDataAction = new QAction(tr("Copy data"), this);
     m_copyDataAction->setObjectName(u"copyDataAction"_s);
+    m_saveDataAction = new QAction(tr("Save data as CSV..."), this);
+    m_saveDataAction->setObjectName(u"saveDataAction"_s);
     m_resetViewAction = new QAction(tr("Reset view"), this);
     m_resetViewAction->setObjectName(u"resetViewAction"_s);
     connect(m_saveImageAction, &QAction::triggered, this, &PlotwellWindow::saveChartImageAs);
+    connect(m_copyImageAction, &QAction::triggered, this, &PlotwellWindow::copyChartImage);
     connect(m_copyDataAction, &QAction::triggered, this, &PlotwellWindow::copyChartData);
+    connect(m_saveDataAction, &QAction::triggered, this, &PlotwellWindow::saveChartDataAs);
     connect(m_resetViewAction, &QAction::triggered, m_chart, &ChartView::resetView);
     m_chartMenu = new QMenu(this);
-    m_chartMenu->addActions({m_saveImageAction, m_copyDataAction});
+    m_chartMenu->addActions({m_saveImageAction, m_copyImageAction, m_copyDataAction, m_saveDataAction});
     m_chartMenu->addSeparator();
     m_chartMenu->addAction(m_resetViewAction);
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -184,7 +188,10 @@ void PlotwellWindow::showChartMenu(const QPoint &pos)
 
 void PlotwellWindow::saveChartImageAs()
 {
-    QString path = m_chooseImagePath();
+    QString path =
+        m_choosePath({tr("Save chart as image"),
+                      {tr("PNG image (*.png)"), tr("PDF document (*.pdf)"), tr("SVG drawing (*.svg)")},
+                      u"datalog.png"_s});
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -194,17 +201,40 @@ void PlotwellWindow::saveChartImageAs()
 
 bool PlotwellWindow::saveChartImage(const QString &path)
 {
-    QImageWriter writer(path, "png");
-    if (writer.write(m_chart->chartImage()))
+    const QString error = writeChartImage(*m_chart, path, imageFormatFor(path), m_chart->devicePixelRatioF());
+    if (error.isEmpty())
         return true;
-    showMessage(tr("The chart could not be saved to %1: %2")
-                    .arg(QDir::toNativeSeparators(path), writer.errorString()));
+    showMessage(tr("The chart could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), error));
+    return false;
+}
+
+void PlotwellWindow::saveChartDataAs()
+{
+    QString path = m_choosePath({tr("Save data as CSV"), {tr("CSV file (*.csv)")}, u"datalog.csv"_s});
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".csv"_s;
+    saveChartData(path);
+}
+
+bool PlotwellWindow::saveChartData(const QString &path)
+{
+    const QString error = writeFileBytes(path, gridAsCsv(m_chart->grid()));
+    if (error.isEmpty())
+        return true;
+    showMessage(tr("The data could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), error));
     return false;
 }
 
 void PlotwellWindow::copyChartData()
 {
     QGuiApplication::clipboard()->setText(gridAsTabSeparatedText(m_chart->grid()));
+}
+
+void PlotwellWindow::copyChartImage()
+{
+    QGuiApplication::clipboard()->setImage(chartBitmap(*m_chart, m_chart->devicePixelRatioF()));
 }
 
 void PlotwellWindow::repaintChart()

@@ -2,6 +2,7 @@
 
 #include "datalog_reader.h"
 #include "form.h"
+#include "save_dialog.h"
 #include "series_table.h"
 
 #include <functional>
@@ -29,13 +30,20 @@ public:
     explicit PlotwellWindow(QWidget *parent = nullptr);
     ~PlotwellWindow() override;
 
-    // Asks where to save the chart image; empty when cancelled. A file dialog
-    // unless replaced (tests answer it themselves).
-    void setImagePathChooser(std::function<QString()> chooser) { m_chooseImagePath = std::move(chooser); }
-    // Writes the chart as a PNG; a failure is shown in a message box naming the file and the reason.
+    // Asks where to save the chart image or data; empty when cancelled. A file
+    // dialog unless replaced (tests answer it themselves).
+    using PathChooser = std::function<QString(const SaveRequest &request)>;
+    void setPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
+    // Writes the chart as a PDF or an SVG by the file's suffix, otherwise as a PNG
+    // at the screen's pixel density; a failure is shown in a message box naming
+    // the file and the reason.
     bool saveChartImage(const QString &path);
+    // Writes the chart's data as CSV; a failure is shown as for the image.
+    bool saveChartData(const QString &path);
     // Puts the chart's data on the clipboard as tab-separated text.
     void copyChartData();
+    // Puts the chart on the clipboard as an image at the screen's pixel density.
+    void copyChartImage();
     // Redraws the chart now, as a repaint does.
     void repaintChart();
 
@@ -53,6 +61,7 @@ private Q_SLOTS:
     void toggleSeriesAxis(int series);
     void quit();
     void saveChartImageAs();
+    void saveChartDataAs();
     void showChartMenu(const QPoint &pos);
 
 private:
@@ -66,9 +75,11 @@ private:
     // The chart's right-click menu.
     QMenu *m_chartMenu = nullptr;
     QAction *m_saveImageAction = nullptr;
+    QAction *m_copyImageAction = nullptr;
     QAction *m_copyDataAction = nullptr;
+    QAction *m_saveDataAction = nullptr;
     QAction *m_resetViewAction = nullptr;
-    std::function<QString()> m_chooseImagePath;
+    PathChooser m_choosePath;
     SeriesTable m_table;
     bool m_timerStarted = false;
 };

@@ -610,7 +610,7 @@ void TestPlotwellWindow::saveImageWritesPng()
     Plotwell form;
     showAndLoad(form);
     QCOMPARE(form.saveImage.text(), u"Save chart as image..."_s);
-    form.window.setImagePathChooser([&dir] { return dir.filePath(u"chart"_s); });
+    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart"_s); });
     form.saveImage.trigger();
     const QByteArray bytes = dir.read(u"chart.png"_s);
     QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
@@ -619,7 +619,7 @@ void TestPlotwellWindow::saveImageWritesPng()
     QVERIFY(fake.messages.isEmpty());
 
     // Cancelling the dialog writes nothing.
-    form.window.setImagePathChooser([] { return QString(); });
+    form.window.setPathChooser([](const SaveRequest &) { return QString(); });
     form.saveImage.trigger();
     QCOMPARE(QDir(dir.path()).entryList({u"*.png"_s}).size(), 1);
 }

@@ -1,0 +1,57 @@
+#include "save_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace rcx::plotwell {
+
+namespace {
+
+// Qt's file dialog stores its history, last folder and view in the user's
+// settings (~/.config/QtProject.conf) whenever one is destroyed, and offers no
+// option against it. The suite keeps no settings, so user-scope settings go to
+// a place where no file can ever be made: a path below /dev/null.
+void keepSettingsNowhere()
+{
+    const QString nowhere = u"/dev/null"_s;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
+} // namespace
+
+QString filterSuffix(const QString &filter)
+{
+    static const QRegularExpression kSuffix(u"\\(\\*\\.([^ )]+)"_s);
+    const QRegularExpressionMatch match = kSuffix.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString chooseSavePath(QWidget *parent, const SaveRequest &request,
+                       const std::function<bool(QFileDialog &)> &run)
+{
+    keepSettingsNowhere();
+    // Qt's own dialog, not the desktop's: a desktop dialog keeps its own list of recent files.
+    QFileDialog dialog(parent, request.title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(request.filters);
+    dialog.setDefaultSuffix(filterSuffix(request.filters.value(0)));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
+    dialog.setDirectory(QDir::currentPath());
+    dialog.selectFile(request.suggestedName);
+
+    if (!(run ? run(dialog) : dialog.exec() == QDialog::Accepted))
+        return {};
+    // The file type finally chosen gives the suffix, however it was chosen.
+    dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace rcx::plotwell

@@ -1,0 +1,389 @@
+#include "chart_view.h"
+#include "fake_toolkit.h"
+#include "plotwell_window.h"
+#include "save_dialog.h"
+#include "window_test.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace rcx::plotwell;
+using namespace Qt::StringLiterals;
+using rcx::testing::FakeToolkit;
+using rcx::testing::WorkingDirectory;
+
+namespace {
+
+const QByteArray kSmallLog = "1,2,7\r\n9,0,30\r\n1,2,8\r\n";
+const QByteArray kSmallLogCsv = "Record,Tim2,Sen1\r\n1,7,0\r\n2,7,30\r\n3,8,30\r\n";
+// The chart's 417 x 329 pixels at twice the density.
+const QSize kChartAtRatio2(834, 658);
+
+// The home folder of this run: fresh and empty, so that anything the
+// programs leave in the user's folders shows up here.
+QTemporaryDir &homeFolder()
+{
+    static QTemporaryDir home;
+    return home;
+}
+
+// Every file and folder below the home folder.
+QStringList homeEntries()
+{
+    QStringList entries;
+    QDirIterator it(homeFolder().path(),
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next();
+    return entries;
+}
+
+// How many of two equally large images' pixels differ.
+double differingShare(const QImage &a, const QImage &b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    if (left.size() != right.size())
+        return 1;
+    qsizetype differing = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
+        const auto *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x)
+            differing += l[x] != r[x];
+    }
+    return double(differing) / (double(left.width()) * left.height());
+}
+
+template <typename T> T &control(QObject &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return *found;
+}
+
+struct Plotwell {
+    PlotwellWindow window;
+    ChartView &chart = control<ChartView>(window, u"MSChart1"_s);
+    QLabel &status = control<QLabel>(window, u"Label1"_s);
+    QTimer &startTimer = control<QTimer>(window, u"Timer1"_s);
+    QAction &saveImage = control<QAction>(window, u"saveImageAction"_s);
+    QAction &copyImage = control<QAction>(window, u"copyImageAction"_s);
+    QAction &copyData = control<QAction>(window, u"copyDataAction"_s);
+    QAction &saveData = control<QAction>(window, u"saveDataAction"_s);
+    QAction &resetView = control<QAction>(window, u"resetViewAction"_s);
+    // What the window asked its path chooser, in order.
+    QList<SaveRequest> requests;
+
+    // Answers every save dialog with this path (empty: cancelled).
+    void answerDialogsWith(const QString &path)
+    {
+        window.setPathChooser([this, path](const SaveRequest &request) {
+            requests.append(request);
+            return path;
+        });
+    }
+};
+
+void showAndLoad(Plotwell &form)
+{
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QTRY_VERIFY(!form.status.text().isEmpty() && !form.startTimer.isActive());
+}
+
+} // namespace
+
+class TestPlotwellExports : public QObject
+{
+    Q_OBJECT
+public:
+    // Before the application exists: twice the pixel density, and a home
+    // folder of its own with no other place for settings.
+    static void initMain()
+    {
+        rcx::testing::useOffscreenPlatform();
+        qputenv("QT_SCALE_FACTOR", "2");
+        qputenv("HOME", QFile::encodeName(homeFolder().path()));
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            qunsetenv(variable);
+    }
+
+private Q_SLOTS:
+    void initTestCase();
+    void menuOffersTheExports();
+    void pngKeepsEveryDevicePixel();
+    void vectorFormatsByTheChosenType_data();
+    void vectorFormatsByTheChosenType();
+    void cancelledDialogsWriteNothing();
+    void csvHoldsTheChartedValues();
+    void failuresNameTheFileAndTheReason_data();
+    void failuresNameTheFileAndTheReason();
+    void copyImageAtDevicePixels();
+    void saveDialogAddsTheTypesSuffix_data();
+    void saveDialogAddsTheTypesSuffix();
+    void saveDialogLeavesNothingInHome();
+};
+
+void TestPlotwellExports::initTestCase()
+{
+    QVERIFY(homeFolder().isValid());
+    QCOMPARE(QDir::homePath(), QDir(homeFolder().path()).canonicalPath());
+    QVERIFY(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).startsWith(QDir::homePath()));
+}
+
+void TestPlotwellExports::menuOffersTheExports()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    Plotwell form;
+    QMenu *menu = form.window.findChild<QMenu *>();
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << (action->isSeparator() ? u"-"_s : action->text());
+    QCOMPARE(texts, (QStringList{u"Save chart as image..."_s, u"Copy chart image"_s, u"Copy data"_s,
+                                 u"Save data as CSV..."_s, u"-"_s, u"Reset view"_s}));
+}
+
+void TestPlotwellExports::pngKeepsEveryDevicePixel()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    QCOMPARE(form.chart.devicePixelRatioF(), 2.0);
+    QCOMPARE(form.chart.size(), QSize(417, 329));
+
+    form.answerDialogsWith(dir.filePath(u"chart"_s));
+    form.saveImage.trigger();
+    QCOMPARE(form.requests.size(), 1);
+    QCOMPARE(form.requests[0].title, u"Save chart as image"_s);
+    QCOMPARE(form.requests[0].filters.size(), 3);
+    QVERIFY(form.requests[0].filters[0].contains(u"(*.png)"_s));
+    QVERIFY(form.requests[0].filters[1].contains(u"(*.pdf)"_s));
+    QVERIFY(form.requests[0].filters[2].contains(u"(*.svg)"_s));
+    QCOMPARE(form.requests[0].suggestedName, u"datalog.png"_s);
+
+    const QByteArray bytes = dir.read(u"chart.png"_s);
+    QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage image = QImage::fromData(bytes, "png");
+    QCOMPARE(image.size(), kChartAtRatio2);
+    // The picture on screen, device pixel for device pixel (but for a few of
+    // the smoothed edges): lines as thin, texts as sharp.
+    const QImage screen = form.chart.grab().toImage();
+    QCOMPARE(screen.size(), kChartAtRatio2);
+    QVERIFY2(differingShare(image, screen) < 0.01,
+             qPrintable(QString::number(differingShare(image, screen))));
+    QVERIFY(fake.messages.isEmpty());
+}
+
+void TestPlotwellExports::vectorFormatsByTheChosenType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("pdf") << u"chart.pdf"_s << QByteArray("%PDF-") << QByteArray("/MediaBox");
+    QTest::newRow("PDF in capitals") << u"CHART.PDF"_s << QByteArray("%PDF-") << QByteArray("/MediaBox");
+    QTest::newRow("svg") << u"chart.svg"_s << QByteArray("<?xml") << QByteArray("<svg");
+}
+
+void TestPlotwellExports::vectorFormatsByTheChosenType()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    QFETCH(QByteArray, content);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    dir.write(name, "older file");
+    Plotwell form;
+    showAndLoad(form);
+    form.answerDialogsWith(dir.filePath(name));
+    form.saveImage.trigger();
+    const QByteArray bytes = dir.read(name);
+    QVERIFY2(bytes.startsWith(magic), bytes.left(16).constData());
+    QVERIFY(bytes.contains(content));
+    // Vectors, with the chart's own texts in them, not one embedded bitmap.
+    QVERIFY(bytes.size() > 1000);
+    QVERIFY(!bytes.contains("older file"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // the log and the chart
+    QVERIFY(fake.messages.isEmpty());
+}
+
+void TestPlotwellExports::cancelledDialogsWriteNothing()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    form.answerDialogsWith(QString());
+    form.saveImage.trigger();
+    form.saveData.trigger();
+    QCOMPARE(form.requests.size(), 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"datalog.dat"_s});
+    QVERIFY(fake.messages.isEmpty());
+}
+
+void TestPlotwellExports::csvHoldsTheChartedValues()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    QCOMPARE(form.saveData.text(), u"Save data as CSV..."_s);
+    form.answerDialogsWith(dir.filePath(u"data"_s));
+    form.saveData.trigger();
+    QCOMPARE(form.requests.size(), 1);
+    QCOMPARE(form.requests[0].title, u"Save data as CSV"_s);
+    QCOMPARE(form.requests[0].filters.size(), 1);
+    QVERIFY(form.requests[0].filters[0].contains(u"(*.csv)"_s));
+    QCOMPARE(form.requests[0].suggestedName, u"datalog.csv"_s);
+    QCOMPARE(dir.read(u"data.csv"_s), kSmallLogCsv);
+    QVERIFY(fake.messages.isEmpty());
+
+    // A chosen name with a suffix is kept as it is, and an existing file replaced whole.
+    dir.write(u"data.txt"_s, QByteArray(500, 'x'));
+    form.answerDialogsWith(dir.filePath(u"data.txt"_s));
+    form.saveData.trigger();
+    QCOMPARE(dir.read(u"data.txt"_s), kSmallLogCsv);
+}
+
+void TestPlotwellExports::failuresNameTheFileAndTheReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("data");
+    QTest::newRow("png") << u"chart.png"_s << false;
+    QTest::newRow("pdf") << u"chart.pdf"_s << false;
+    QTest::newRow("svg") << u"chart.svg"_s << false;
+    QTest::newRow("csv") << u"data.csv"_s << true;
+}
+
+void TestPlotwellExports::failuresNameTheFileAndTheReason()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, data);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    const QString path = dir.filePath(u"no such folder/"_s + name);
+    QVERIFY(!(data ? form.window.saveChartData(path) : form.window.saveChartImage(path)));
+    QCOMPARE(fake.messages.size(), 1);
+    QVERIFY2(fake.messages[0].contains(QDir::toNativeSeparators(path)), qPrintable(fake.messages[0]));
+    // The system's reason follows the name.
+    QVERIFY2(fake.messages[0].length() > QDir::toNativeSeparators(path).length() + 40,
+             qPrintable(fake.messages[0]));
+    QVERIFY(!QFile::exists(dir.filePath(u"no such folder"_s)));
+}
+
+void TestPlotwellExports::copyImageAtDevicePixels()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(form.copyImage.text(), u"Copy chart image"_s);
+    form.copyImage.trigger();
+    const QImage image = QGuiApplication::clipboard()->image();
+    QCOMPARE(image.size(), kChartAtRatio2);
+    QVERIFY(differingShare(image, form.chart.grab().toImage()) < 0.01);
+    // Copy data still puts the text there.
+    form.copyData.trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t8\t30\n"_s);
+}
+
+void TestPlotwellExports::saveDialogAddsTheTypesSuffix_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("png chosen, no suffix typed") << 0 << u"chart"_s << u"chart.png"_s;
+    QTest::newRow("pdf chosen, no suffix typed") << 1 << u"chart"_s << u"chart.pdf"_s;
+    QTest::newRow("svg chosen, no suffix typed") << 2 << u"chart"_s << u"chart.svg"_s;
+    QTest::newRow("a typed suffix is kept") << 1 << u"chart.svg"_s << u"chart.svg"_s;
+}
+
+// The real dialog, answered without its modal loop.
+void TestPlotwellExports::saveDialogAddsTheTypesSuffix()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    WorkingDirectory dir;
+    const SaveRequest request{u"Save chart as image"_s,
+                              {u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s},
+                              u"datalog.png"_s};
+    QString proposed;
+    const QString path = chooseSavePath(nullptr, request, [&](QFileDialog &dialog) {
+        proposed = dialog.selectedFiles().value(0);
+        [&] {
+            QCOMPARE(dialog.windowTitle(), request.title);
+            QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+            QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(dialog.nameFilters(), request.filters);
+        }();
+        dialog.selectNameFilter(request.filters[filter]);
+        dialog.selectFile(typed);
+        return true;
+    });
+    QCOMPARE(proposed, dir.filePath(u"datalog.png"_s));
+    QCOMPARE(path, dir.filePath(chosen));
+    QVERIFY(chooseSavePath(nullptr, request, [](QFileDialog &) { return false; }).isEmpty());
+}
+
+// Qt's file dialog writes its history into the user's settings when it goes; nothing may stay.
+void TestPlotwellExports::saveDialogLeavesNothingInHome()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    {
+        Plotwell form;
+        showAndLoad(form);
+        const auto answer = [&dir](const QString &name) {
+            return [&dir, name](QFileDialog &dialog) {
+                dialog.show();
+                dialog.selectFile(dir.filePath(name));
+                dialog.hide();
+                return true;
+            };
+        };
+        const SaveRequest image{u"Save chart as image"_s, {u"PNG image (*.png)"_s}, u"datalog.png"_s};
+        form.window.setPathChooser([&](const SaveRequest &request) {
+            return chooseSavePath(&form.window, request,
+                                  answer(request.title == image.title ? u"chart.png"_s : u"data.csv"_s));
+        });
+        form.saveImage.trigger();
+        form.saveData.trigger();
+        form.copyImage.trigger();
+        form.copyData.trigger();
+        QVERIFY(dir.exists(u"chart.png"_s));
+        QVERIFY(dir.exists(u"data.csv"_s));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(homeEntries(), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"chart.png"_s, u"data.csv"_s, u"datalog.dat"_s}));
+}
+
+QTEST_MAIN(TestPlotwellExports)
+#include "test_plotwell_exports.moc"
