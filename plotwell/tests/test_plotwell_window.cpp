@@ -954,7 +954,7 @@ void TestPlotwellWindow::chartKeysCopyAndSave()
     int saves = 0;
     connect(&form.copyData, &QAction::triggered, [&copies] { ++copies; });
     connect(&form.saveImage, &QAction::triggered, [&saves] { ++saves; });
-    form.window.setImagePathChooser([&dir] { return dir.filePath(u"keyed.png"_s); });
+    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"keyed.png"_s); });
 
     // Only while the chart has the focus.
     QTest::keyClick(&form.quitButton, Qt::Key_C, Qt::ControlModifier);
