@@ -119,6 +119,13 @@ public:
         return m_echoes;
     }
 
+    // When the peer last put echoed bytes on the line.
+    std::chrono::steady_clock::time_point lastEchoAt() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastEchoAt;
+    }
+
     // Fills the line's buffer, as a peer that takes no data leaves it: from
     // now on nothing written on the slave is taken. False if it cannot, or
     // if a peer reads the line.
@@ -199,7 +206,10 @@ private:
                             ++answered;
                     }
                     writeToLine(echo);
+                    const auto now = std::chrono::steady_clock::now();
                     std::lock_guard lock(m_mutex);
+                    if (!echo.isEmpty())
+                        m_lastEchoAt = now;
                     m_received.append(buffer, int(got));
                     m_echoes += answered;
                     m_arrived.notify_all();
@@ -232,7 +242,8 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_arrived;
     mutable QByteArray m_received; // what the peer read and read() has not yet given out
-    int m_echoes = 0;              // packets the peer has answered, whole or in part
+    std::chrono::steady_clock::time_point m_lastEchoAt;
+    int m_echoes = 0; // packets the peer has answered, whole or in part
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;
