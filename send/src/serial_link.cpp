@@ -150,7 +150,14 @@ Echo readEcho(QSerialPort &port, const QByteArray &packet, const QDeadlineTimer 
         echo.bytes += port.read(packet.size() - echo.bytes.size());
         return echo.bytes.size() == packet.size() || !packet.startsWith(echo.bytes);
     };
-    if (take() || deadline.hasExpired())
+    // What the driver holds already, read without waiting: a busy machine may
+    // come here only at or after the deadline, with the echo long in.
+    const auto takeArrived = [&] {
+        while (!take() && port.waitForReadyRead(0)) {
+        }
+        return take();
+    };
+    if (takeArrived() || deadline.hasExpired())
         return echo;
     QEventLoop loop;
     QTimer timer;
@@ -161,8 +168,9 @@ Echo readEcho(QSerialPort &port, const QByteArray &packet, const QDeadlineTimer 
         if (take())
             loop.quit();
     });
+    // A look that finds nothing yet counts as a time-out, which is no failure of the read.
     QObject::connect(&port, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::NoError) {
+        if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
             echo.unreadable = true;
             loop.quit();
         }
@@ -170,7 +178,7 @@ Echo readEcho(QSerialPort &port, const QByteArray &packet, const QDeadlineTimer 
     timer.start(int(deadline.remainingTime()));
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!echo.unreadable)
-        take(); // bytes that came in with the deadline
+        takeArrived(); // bytes that came in with the deadline
     return echo;
 }
 
