@@ -9,10 +9,23 @@ namespace rcx::send {
 // empty when the file cannot be looked up.
 QString deviceOwnerGroup(const QString &path);
 
+// The name of the user the program runs as, for the command that lets that
+// user open the port; empty when it cannot be looked up.
+QString currentUserName();
+
+// Why a port could not be opened, as the link found it.
+struct OpenFailure {
+    QSerialPort::SerialPortError error = QSerialPort::NoError;
+    QString reason;              // the system's words
+    bool deviceInUse = false;    // another program holds it
+    bool notASerialLine = false; // the file opened but is no terminal (/dev/null, a plain file)
+    QString ownerGroup;          // of the device, when known
+    QString userName;            // the program's user, when known
+};
+
 // Why a port could not be opened, in words for the person at the window. A
-// permission problem names the group that owns the device, since joining it
-// is the remedy.
-QString openFailureMessage(const QString &device, QSerialPort::SerialPortError error, const QString &reason,
-                           bool deviceInUse, const QString &ownerGroup);
+// permission problem names the group that owns the device and the command
+// that adds the user to it, since joining it is the remedy.
+QString openFailureMessage(const QString &device, const OpenFailure &failure);
 
 } // namespace rcx::send

@@ -114,8 +114,11 @@ void SendWindow::sendMessage()
     }
     m_sending = true;
     const SendOutcome outcome = m_link.send(packet.bytes);
-    if (outcome.ok) {
+    // A packet that left the port is shown as sent even when no tower echoed
+    // it: some adapters do not echo, so that is a warning, not a failure.
+    if (outcome.written())
         showLastSent(text);
+    if (outcome.ok()) {
         m_entry->clear();
     } else {
         // The number stays, selected, so Enter tries again and a digit replaces it.
@@ -127,8 +130,8 @@ void SendWindow::sendMessage()
     // in the entry as it now stands.
     QCoreApplication::processEvents();
     m_sending = false;
-    if (!outcome.ok) {
-        showMessage(outcome.error);
+    if (!outcome.message.isEmpty()) {
+        showMessage(outcome.message);
         m_entry->setFocus();
     }
     if (m_closeRequested)

@@ -2,6 +2,7 @@
 
 #include "port_failure.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
@@ -81,6 +82,18 @@ bool heldByAnotherProgram(const QString &device)
 #endif
 }
 
+// Whether the system's reason for a failed open is that the file is no
+// terminal: it opened, but takes no line settings.
+bool isNoTerminal(const QString &reason)
+{
+#ifdef Q_OS_UNIX
+    return reason == qt_error_string(ENOTTY);
+#else
+    Q_UNUSED(reason);
+    return false;
+#endif
+}
+
 // Waits until the driver has put every byte on the line, not just taken it.
 QString drain(QSerialPort &port)
 {
@@ -122,6 +135,53 @@ bool waitUntilWritten(QSerialPort &port)
     return port.bytesToWrite() == 0 && port.error() == QSerialPort::NoError;
 }
 
+struct Echo {
+    QByteArray bytes;        // what came back, up to the packet's length
+    bool unreadable = false; // the read failed, so nothing can be said of the echo
+};
+
+// Reads back what the tower repeats of the packet until the deadline, or
+// until the echo is complete or already differs from the packet. Events other
+// than user input go on meanwhile, as while writing.
+Echo readEcho(QSerialPort &port, const QByteArray &packet, const QDeadlineTimer &deadline)
+{
+    Echo echo;
+    const auto take = [&] {
+        echo.bytes += port.read(packet.size() - echo.bytes.size());
+        return echo.bytes.size() == packet.size() || !packet.startsWith(echo.bytes);
+    };
+    // What the driver holds already, read without waiting: a busy machine may
+    // come here only at or after the deadline, with the echo long in.
+    const auto takeArrived = [&] {
+        while (!take() && port.waitForReadyRead(0)) {
+        }
+        return take();
+    };
+    if (takeArrived() || deadline.hasExpired())
+        return echo;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&port, &QSerialPort::readyRead, &loop, [&] {
+        if (take())
+            loop.quit();
+    });
+    // A look that finds nothing yet counts as a time-out, which is no failure of the read.
+    QObject::connect(&port, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
+            echo.unreadable = true;
+            loop.quit();
+        }
+    });
+    timer.start(int(deadline.remainingTime()));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!echo.unreadable)
+        takeArrived(); // bytes that came in with the deadline
+    return echo;
+}
+
 } // namespace
 
 QString serialPortOne()
@@ -145,20 +205,32 @@ SendOutcome SerialLink::send(const QByteArray &packet)
     port.setStopBits(kRcxLine.stopBits);
     const QString device = deviceLocation(m_portName);
 
-    if (!port.open(QIODevice::WriteOnly)) {
-        const QSerialPort::SerialPortError error = port.error();
-        const bool inUse = error == QSerialPort::PermissionError && heldByAnotherProgram(device);
-        return {false,
-                openFailureMessage(device, error, port.errorString(), inUse, deviceOwnerGroup(device))};
+    // Read and write, for the echo; a device the user may only write to is
+    // still sent to, without the echo.
+    const bool readable = port.open(QIODevice::ReadWrite);
+    if (!readable && !port.open(QIODevice::WriteOnly)) {
+        OpenFailure failure;
+        failure.error = port.error();
+        failure.reason = port.errorString();
+        failure.deviceInUse = failure.error == QSerialPort::PermissionError && heldByAnotherProgram(device);
+        failure.notASerialLine = isNoTerminal(failure.reason);
+        failure.ownerGroup = deviceOwnerGroup(device);
+        failure.userName = currentUserName();
+        return {Delivery::NotSent, openFailureMessage(device, failure), {}};
     }
     ++m_opens;
     m_lastApplied = settingsOf(port);
     m_lastReported = reportedByDriver(port);
+    // Bytes from before this send (a late echo, line noise) are no echo of it.
+    if (readable)
+        port.clear(QSerialPort::Input);
 
     const auto failed = [&](const QString &reason) {
         port.close();
-        return SendOutcome{false, u"The message could not be sent completely on the serial port "
-                                  "%1: %2."_s.arg(device, reason)};
+        return SendOutcome{
+            Delivery::NotSent,
+            u"The message could not be sent completely on the serial port %1: %2."_s.arg(device, reason),
+            {}};
     };
     // One write per byte, in packet order, as the brick's tower expects them.
     for (const char byte : packet) {
@@ -169,11 +241,34 @@ SendOutcome SerialLink::send(const QByteArray &packet)
         return failed(port.error() != QSerialPort::NoError
                           ? port.errorString()
                           : u"the port took no data for %1 seconds"_s.arg(kWriteTimeoutMs / 1000));
+    // The driver has the packet: from now on the line time and the margin run.
+    const QDeadlineTimer echoDeadline(kEchoWaitMs, Qt::PreciseTimer);
     const QString drainError = drain(port);
     if (!drainError.isEmpty())
         return failed(drainError);
+    if (!readable) {
+        port.close();
+        return {Delivery::Unchecked, {}, {}};
+    }
+    const Echo echo = readEcho(port, packet, echoDeadline);
     port.close();
-    return {true, {}};
+    if (echo.unreadable)
+        return {Delivery::Unchecked, {}, echo.bytes};
+    if (echo.bytes == packet)
+        return {Delivery::Echoed, {}, echo.bytes};
+    if (echo.bytes.isEmpty()) {
+        return {
+            Delivery::NoEcho,
+            u"No infrared tower answered on %1: the message was written to the port, but nothing echoed it "
+            "back. Check that the tower is plugged in and switched on, and that its battery is good."_s.arg(
+                device),
+            {}};
+    }
+    return {
+        Delivery::WrongEcho,
+        u"The infrared tower on %1 echoed the message wrongly: strong light or another transmitter nearby "
+        "may disturb it."_s.arg(device),
+        echo.bytes};
 }
 
 } // namespace rcx::send

@@ -28,20 +28,38 @@ struct LineSettings {
 inline const LineSettings kRcxLine{2400, QSerialPort::Data8, QSerialPort::OddParity, QSerialPort::OneStop,
                                    QSerialPort::NoFlowControl};
 
+// How long the link waits for the tower's echo once the port has taken the
+// packet. The nine bytes take 41 ms on the line at 2400 baud (11 bits each),
+// and the tower repeats each byte as it sends it, so the whole echo is in
+// after the line time; the rest is margin for a USB adapter's buffering and a
+// busy machine, short enough that a send without a tower still feels quick.
+inline constexpr int kEchoWaitMs = 200;
+
 // Serial port 1 of the machine: /dev/ttyS0, or COM1 on Windows.
 QString serialPortOne();
 
-struct SendOutcome {
-    bool ok = false;
-    QString error; // for the person at the window: the device and the reason
+// What became of a packet. A serial infrared tower repeats every byte it
+// transmits, since its receiver sees its own light; that echo tells a tower
+// that sent the packet from a port with nothing listening.
+enum class Delivery {
+    NotSent,   // the port could not be opened, or did not take every byte
+    Echoed,    // written, and the tower repeated it byte for byte
+    Unchecked, // written; the port could not be read back, so there is no echo to judge
+    NoEcho,    // written, but nothing came back: no tower, or one that does not echo
+    WrongEcho, // written, but what came back differs: the light was disturbed
 };
 
-// Sends packets over one serial device. The port is opened for each packet
-// and closed again once every byte has left, so other programs may use it
-// between sends and a packet never stays half in a buffer. A port that takes
-// no data is given up after a few seconds; while send() waits, the caller's
-// events other than user input (painting, timers) go on, and user input is
-// held back until send() returns.
+struct SendOutcome {
+    Delivery delivery = Delivery::NotSent;
+    QString message; // for the person at the window, naming the device; empty when all went well
+    QByteArray echo; // what came back within the wait
+
+    // Whether the packet left the port (a warning may still be due).
+    bool written() const { return delivery != Delivery::NotSent; }
+    // Whether there is nothing to tell the person at the window.
+    bool ok() const { return delivery == Delivery::Echoed || delivery == Delivery::Unchecked; }
+};
+
 class SerialLink
 {
 public:

@@ -18,6 +18,7 @@
 using namespace Qt::StringLiterals;
 using rcx::send::buildMessagePacket;
 using rcx::send::SendWindow;
+using rcx::send::testing::Peer;
 using rcx::send::testing::PseudoTerminal;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
@@ -88,6 +89,9 @@ private Q_SLOTS:
     void everyCloseWritesZero();
     void closeDuringAStuckSendIsHonouredAfterIt_data();
     void closeDuringAStuckSendIsHonouredAfterIt();
+    void echoDecidesWhatTheWindowSays_data();
+    void echoDecidesWhatTheWindowSays();
+    void closeDuringTheEchoWaitIsHonouredAfterTheWarning();
 };
 
 void TestSendWindow::layout()
@@ -536,7 +540,7 @@ void TestSendWindow::closeDuringAStuckSendIsHonouredAfterIt()
     WorkingDirectory dir;
     const QByteArray older = "an older, longer result\r\n";
     dir.write(u"result.log"_s, older);
-    PseudoTerminal pty;
+    PseudoTerminal pty(Peer::Nobody);
     QVERIFY(pty.isOpen());
     QVERIFY(pty.fill());
     SendWindow form(pty.slavePath());
@@ -575,6 +579,88 @@ void TestSendWindow::closeDuringAStuckSendIsHonouredAfterIt()
     QCOMPARE(form.link().opens(), 1);
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY2(fake.messages.first().contains(u"took no data for 3 seconds"_s),
+             qPrintable(fake.messages.first()));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));
+}
+
+void TestSendWindow::echoDecidesWhatTheWindowSays_data()
+{
+    QTest::addColumn<Peer>("peer");
+    QTest::addColumn<QString>("said"); // %1 is the port; empty: no message
+    QTest::newRow("tower echoes: sent as ever, the entry cleared") << Peer::Tower << QString();
+    QTest::newRow("nothing echoed: a warning, the number kept for another try")
+        << Peer::Silent
+        << u"No infrared tower answered on %1: the message was written to the port, but nothing echoed it "
+           "back. Check that the tower is plugged in and switched on, and that its battery is good."_s;
+    QTest::newRow("a wrong echo: disturbed light, the number kept for another try")
+        << Peer::ChangedByte
+        << u"The infrared tower on %1 echoed the message wrongly: strong light or another transmitter "
+           "nearby may disturb it."_s;
+}
+
+void TestSendWindow::echoDecidesWhatTheWindowSays()
+{
+    QFETCH(Peer, peer);
+    QFETCH(QString, said);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    PseudoTerminal pty(peer);
+    QVERIFY(pty.isOpen());
+    SendWindow form(pty.slavePath());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(textEntry(form), u"42"_s);
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
+
+    QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
+    // The packet left the port in every case, so it is shown as sent.
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"42"_s);
+    QCOMPARE(label(form, u"Label1(1)"_s)->text(), u"Sended"_s);
+    QCOMPARE(QApplication::focusWidget(), textEntry(form));
+    QCOMPARE(fake.beeps, 0);
+    if (said.isEmpty()) {
+        QVERIFY(fake.messages.isEmpty());
+        QCOMPARE(textEntry(form)->text(), QString());
+    } else {
+        QCOMPARE(fake.messages, QStringList{said.arg(pty.slavePath())});
+        QCOMPARE(textEntry(form)->text(), u"42"_s);
+        QCOMPARE(textEntry(form)->selectedText(), u"42"_s);
+        // Enter tries again with the same number: once, no retry of its own.
+        QTest::keyClick(textEntry(form), Qt::Key_Return);
+        QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
+        QCOMPARE(fake.messages.size(), 2);
+    }
+    QCOMPARE(pty.pending(), QByteArray());
+    QCOMPARE(form.link().opens(), said.isEmpty() ? 1 : 2);
+    QVERIFY(form.isVisible());
+    form.close();
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));
+}
+
+void TestSendWindow::closeDuringTheEchoWaitIsHonouredAfterTheWarning()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    const QByteArray older = "an older, longer result\r\n";
+    dir.write(u"result.log"_s, older);
+    PseudoTerminal pty(Peer::Silent);
+    QVERIFY(pty.isOpen());
+    SendWindow form(pty.slavePath());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(textEntry(form), u"7"_s);
+    bool openWhileWaiting = false;
+    QTimer::singleShot(rcx::send::kEchoWaitMs / 2, &form, [&] {
+        closeWindow(form, CloseBy::CloseBox);
+        openWhileWaiting = form.isVisible() && dir.read(u"result.log"_s) == older;
+    });
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
+
+    QVERIFY(openWhileWaiting);
+    QCOMPARE(pty.read(9).toHex(' '), packetFor(u"7"_s));
+    QCOMPARE(fake.messages.size(), 1);
+    QVERIFY2(fake.messages.first().startsWith(u"No infrared tower answered"_s),
              qPrintable(fake.messages.first()));
     QVERIFY(!form.isVisible());
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));

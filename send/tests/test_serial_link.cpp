@@ -12,15 +12,18 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using rcx::send::Delivery;
+using rcx::send::kEchoWaitMs;
 using rcx::send::kRcxLine;
 using rcx::send::SendOutcome;
 using rcx::send::SerialLink;
+using rcx::send::testing::Peer;
 using rcx::send::testing::PseudoTerminal;
 
 namespace {
 
 // What stands at the device's path.
-enum class DeviceFile { Absent, Plain };
+enum class DeviceFile { Absent, Plain, Null };
 
 const QByteArray kPacket = QByteArray::fromHex("55ff00f708"
                                                "906f"
@@ -54,6 +57,10 @@ private Q_SLOTS:
     void permissionProblemNamesTheOwningGroup();
     void ownerGroupIsLookedUpOnTheDevice();
     void deniedDeviceNamesItsGroup();
+    void echoIsReadBackAndJudged_data();
+    void echoIsReadBackAndJudged();
+    void staleInputIsNoEchoOfTheNextPacket();
+    void portThatCannotBeReadBackSendsAsBefore();
 };
 
 void TestSerialLink::packetArrivesWholeAtTheLineSettings()
@@ -62,7 +69,7 @@ void TestSerialLink::packetArrivesWholeAtTheLineSettings()
     QVERIFY(pty.isOpen());
     SerialLink link(pty.slavePath());
     const SendOutcome outcome = link.send(kPacket);
-    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.message));
     QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
     QCOMPARE(pty.pending(), QByteArray());
     QCOMPARE(link.opens(), 1);
@@ -79,7 +86,7 @@ void TestSerialLink::everySendReopensAndAppliesTheSettings()
         // Another program may have changed the line since the last packet.
         pty.scramble();
         const SendOutcome outcome = link.send(kPacket);
-        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QVERIFY2(outcome.ok(), qPrintable(outcome.message));
         QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
         QCOMPARE(link.opens(), send);
         verifyLine(link);
@@ -88,7 +95,7 @@ void TestSerialLink::everySendReopensAndAppliesTheSettings()
 
 void TestSerialLink::stuckPortIsGivenUpWhileEventsGoOn()
 {
-    PseudoTerminal pty;
+    PseudoTerminal pty(Peer::Nobody);
     QVERIFY(pty.isOpen());
     QVERIFY(pty.fill());
     SerialLink link(pty.slavePath());
@@ -100,9 +107,9 @@ void TestSerialLink::stuckPortIsGivenUpWhileEventsGoOn()
     clock.start();
     const SendOutcome outcome = link.send(kPacket);
     const qint64 took = clock.elapsed();
-    QVERIFY(!outcome.ok);
-    QVERIFY2(outcome.error.contains(pty.slavePath()), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(u"took no data for 3 seconds"_s), qPrintable(outcome.error));
+    QVERIFY(!outcome.ok());
+    QVERIFY2(outcome.message.contains(pty.slavePath()), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(u"took no data for 3 seconds"_s), qPrintable(outcome.message));
     QVERIFY2(took >= 2900 && took < 10000, qPrintable(QString::number(took)));
     QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks))); // timers ran during the wait
 }
@@ -114,7 +121,11 @@ void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("absent device") << u"absent/ttyS9"_s << DeviceFile::Absent
                                    << u"No such file or directory"_s;
-    QTest::newRow("a file that is no terminal") << u"plain-file"_s << DeviceFile::Plain << QString();
+    QTest::newRow("a plain file that is no terminal")
+        << u"plain-file"_s << DeviceFile::Plain << u"is not a serial port: Inappropriate ioctl for device"_s;
+    QTest::newRow("/dev/null, a device that is no terminal")
+        << QString() << DeviceFile::Null
+        << u"/dev/null is not a serial port: Inappropriate ioctl for device"_s;
 }
 
 void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason()
@@ -123,18 +134,21 @@ void TestSerialLink::portThatCannotBeOpenedIsNamedWithTheReason()
     QFETCH(DeviceFile, file);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString path = dir.filePath(device);
+    const QString path = file == DeviceFile::Null ? u"/dev/null"_s : dir.filePath(device);
     if (file == DeviceFile::Plain) {
         QFile plain(path);
         QVERIFY(plain.open(QIODevice::WriteOnly));
     }
     SerialLink link(path);
     const SendOutcome outcome = link.send(kPacket);
-    QVERIFY(!outcome.ok);
+    QVERIFY(!outcome.ok());
     QCOMPARE(link.opens(), 0);
-    QVERIFY2(outcome.error.contains(path), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(u"Nothing was sent"_s), qPrintable(outcome.error));
+    QVERIFY2(outcome.message.contains(path), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(reason), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(u"Nothing was sent"_s), qPrintable(outcome.message));
+    if (file != DeviceFile::Absent)
+        QVERIFY2(outcome.message.startsWith(path + u" is not a serial port: "_s),
+                 qPrintable(outcome.message));
     if (file == DeviceFile::Plain)
         QCOMPARE(QFile(path).size(), 0);
 }
@@ -148,36 +162,59 @@ void TestSerialLink::portInUseIsSaidToBeInUse()
     QVERIFY(otherProgram.open(QIODevice::ReadWrite));
     SerialLink link(pty.slavePath());
     const SendOutcome outcome = link.send(kPacket);
-    QVERIFY(!outcome.ok);
+    QVERIFY(!outcome.ok());
     QCOMPARE(link.opens(), 0);
-    QVERIFY2(outcome.error.contains(pty.slavePath()), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(u"in use by another program"_s), qPrintable(outcome.error));
+    QVERIFY2(outcome.message.contains(pty.slavePath()), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(u"in use by another program"_s), qPrintable(outcome.message));
     QCOMPARE(pty.pending(), QByteArray());
 
     // Once the other program lets go, the next send goes through.
     otherProgram.close();
-    QVERIFY(link.send(kPacket).ok);
+    QVERIFY(link.send(kPacket).ok());
     QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
 }
 
 void TestSerialLink::permissionProblemNamesTheOwningGroup()
 {
+    using rcx::send::OpenFailure;
     using rcx::send::openFailureMessage;
     const QString device = u"/dev/ttyS0"_s;
-    const QString denied =
-        openFailureMessage(device, QSerialPort::PermissionError, u"Permission denied"_s, false, u"dialout"_s);
+    OpenFailure failure;
+    failure.error = QSerialPort::PermissionError;
+    failure.reason = u"Permission denied"_s;
+    failure.ownerGroup = u"dialout"_s;
+    failure.userName = u"alice"_s;
+    const QString denied = openFailureMessage(device, failure);
     QVERIFY2(denied.contains(device) && denied.contains(u"Permission denied"_s), qPrintable(denied));
     QVERIFY2(denied.contains(u"member of the group \"dialout\""_s), qPrintable(denied));
+    QVERIFY2(denied.contains(u"sudo adduser alice dialout"_s), qPrintable(denied));
+    QVERIFY2(denied.contains(u"log out and log in again"_s), qPrintable(denied));
 
-    const QString busy =
-        openFailureMessage(device, QSerialPort::PermissionError,
-                           u"Permission error while locking the device"_s, true, u"dialout"_s);
-    QVERIFY2(busy.contains(u"in use by another program"_s), qPrintable(busy));
-    QVERIFY2(!busy.contains(u"group"_s), qPrintable(busy));
+    // A device owned by another group: that group is the one to join.
+    failure.ownerGroup = u"uucp"_s;
+    const QString otherGroup = openFailureMessage(device, failure);
+    QVERIFY2(otherGroup.contains(u"sudo adduser alice uucp"_s), qPrintable(otherGroup));
 
-    const QString absent = openFailureMessage(device, QSerialPort::DeviceNotFoundError,
-                                              u"No such file or directory"_s, false, {});
-    QVERIFY2(!absent.contains(u"group"_s), qPrintable(absent));
+    // Neither the group nor the user known: still a command that works as typed.
+    failure.ownerGroup.clear();
+    failure.userName.clear();
+    const QString unknown = openFailureMessage(device, failure);
+    QVERIFY2(unknown.contains(u"sudo adduser $USER dialout"_s), qPrintable(unknown));
+
+    OpenFailure busy;
+    busy.error = QSerialPort::PermissionError;
+    busy.reason = u"Permission error while locking the device"_s;
+    busy.deviceInUse = true;
+    busy.ownerGroup = u"dialout"_s;
+    const QString inUse = openFailureMessage(device, busy);
+    QVERIFY2(inUse.contains(u"in use by another program"_s), qPrintable(inUse));
+    QVERIFY2(!inUse.contains(u"group"_s) && !inUse.contains(u"adduser"_s), qPrintable(inUse));
+
+    OpenFailure absent;
+    absent.error = QSerialPort::DeviceNotFoundError;
+    absent.reason = u"No such file or directory"_s;
+    const QString missing = openFailureMessage(device, absent);
+    QVERIFY2(!missing.contains(u"group"_s) && !missing.contains(u"adduser"_s), qPrintable(missing));
 }
 
 void TestSerialLink::ownerGroupIsLookedUpOnTheDevice()
@@ -205,10 +242,110 @@ void TestSerialLink::deniedDeviceNamesItsGroup()
     QVERIFY(QFile::setPermissions(pty.slavePath(), QFileDevice::ReadOwner));
     SerialLink link(pty.slavePath());
     const SendOutcome outcome = link.send(kPacket);
-    QVERIFY(!outcome.ok);
-    QVERIFY2(outcome.error.contains(pty.slavePath()), qPrintable(outcome.error));
-    QVERIFY2(outcome.error.contains(u'"' + rcx::send::deviceOwnerGroup(pty.slavePath()) + u'"'),
-             qPrintable(outcome.error));
+    QVERIFY(!outcome.ok());
+    QVERIFY2(outcome.message.contains(pty.slavePath()), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(u'"' + rcx::send::deviceOwnerGroup(pty.slavePath()) + u'"'),
+             qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(u"sudo adduser "_s), qPrintable(outcome.message));
+}
+
+void TestSerialLink::echoIsReadBackAndJudged_data()
+{
+    QTest::addColumn<Peer>("peer");
+    QTest::addColumn<Delivery>("delivery");
+    QTest::addColumn<QString>("message"); // %1 is the port
+    QTest::addColumn<QByteArray>("echo"); // what the peer repeats
+    QTest::addColumn<int>("readAtLeast"); // of it, by the link: as far as it shows whether the echo is right
+    QTest::addColumn<bool>("waitsItOut"); // the whole wait passes before the link gives up
+    const QString noTower =
+        u"No infrared tower answered on %1: the message was written to the port, but nothing "
+        "echoed it back. Check that the tower is plugged in and switched on, and that its "
+        "battery is good."_s;
+    const QString wrong = u"The infrared tower on %1 echoed the message wrongly: strong light or another "
+                          "transmitter nearby may disturb it."_s;
+    QByteArray changed = kPacket;
+    changed[5] = char(changed[5] ^ 0x01);
+    QTest::newRow("tower repeats the packet: sent, nothing to say, no waiting it out")
+        << Peer::Tower << Delivery::Echoed << QString() << kPacket << 9 << false;
+    QTest::newRow("nothing comes back: written, told as no tower")
+        << Peer::Silent << Delivery::NoEcho << noTower << QByteArray() << 0 << true;
+    QTest::newRow("a changed byte comes back: told as disturbed, as soon as it differs")
+        << Peer::ChangedByte << Delivery::WrongEcho << wrong << changed << 6 << false;
+    QTest::newRow("only five bytes come back: told as disturbed")
+        << Peer::FiveBytes << Delivery::WrongEcho << wrong << kPacket.left(5) << 5 << true;
+    QTest::newRow("the echo comes after the wait: told as no tower")
+        << Peer::Late << Delivery::NoEcho << noTower << QByteArray() << 0 << true;
+}
+
+void TestSerialLink::echoIsReadBackAndJudged()
+{
+    QFETCH(Peer, peer);
+    QFETCH(Delivery, delivery);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, echo);
+    QFETCH(int, readAtLeast);
+    QFETCH(bool, waitsItOut);
+    PseudoTerminal pty(peer);
+    QVERIFY(pty.isOpen());
+    SerialLink link(pty.slavePath());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] { ++ticks; });
+    ticker.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    const SendOutcome outcome = link.send(kPacket);
+    const qint64 took = clock.elapsed();
+
+    QCOMPARE(outcome.delivery, delivery);
+    QVERIFY(outcome.written());
+    QCOMPARE(outcome.message, message.isEmpty() ? QString() : message.arg(pty.slavePath()));
+    QVERIFY2(echo.startsWith(outcome.echo) && outcome.echo.size() >= readAtLeast,
+             outcome.echo.toHex(' ').constData());
+    // Whatever came back, the frame went out once, whole and unchanged.
+    QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
+    QCOMPARE(link.opens(), 1);
+    verifyLine(link);
+    if (waitsItOut) {
+        QVERIFY2(took >= kEchoWaitMs - 5 && took < 2000, qPrintable(QString::number(took)));
+        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks))); // timers ran during the wait
+    } else {
+        QVERIFY2(took < kEchoWaitMs, qPrintable(QString::number(took)));
+    }
+    QCOMPARE(pty.pending(), QByteArray());
+}
+
+void TestSerialLink::staleInputIsNoEchoOfTheNextPacket()
+{
+    PseudoTerminal pty(Peer::Late);
+    QVERIFY(pty.isOpen());
+    SerialLink link(pty.slavePath());
+    QCOMPARE(link.send(kPacket).delivery, Delivery::NoEcho);
+    // The late echo now waits in the port's input, where the next send finds it.
+    QCOMPARE(pty.echoesSent(1, 5000), 1);
+    const QByteArray other = QByteArray::fromHex("55ff00f708"
+                                                 "00ff"
+                                                 "f708");
+    const SendOutcome outcome = link.send(other);
+    QCOMPARE(outcome.delivery, Delivery::NoEcho);
+    QCOMPARE(outcome.echo, QByteArray());
+    QCOMPARE(pty.read(2 * kPacket.size()).toHex(' '), (kPacket + other).toHex(' '));
+}
+
+void TestSerialLink::portThatCannotBeReadBackSendsAsBefore()
+{
+    if (::geteuid() == 0)
+        QSKIP("root may read any device, so no write-only port can be made here");
+    PseudoTerminal pty(Peer::Silent);
+    QVERIFY(pty.isOpen());
+    QVERIFY(QFile::setPermissions(pty.slavePath(), QFileDevice::WriteOwner));
+    SerialLink link(pty.slavePath());
+    const SendOutcome outcome = link.send(kPacket);
+    QCOMPARE(outcome.delivery, Delivery::Unchecked);
+    QVERIFY(outcome.ok());
+    QCOMPARE(outcome.message, QString());
+    QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
+    verifyLine(link);
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)

@@ -10,7 +10,9 @@ program is not started at all.
 import os
 import select
 import shlex
+import threading
 import time
+import tty
 import unittest
 
 from harness import HostTestCase, wait_until
@@ -27,18 +29,76 @@ def packet(number):
 
 
 class PseudoTerminal:
-    """A pty pair; the test keeps the slave open too, so the line is never hung up."""
+    """A pty pair; the test keeps the slave open too, so the line is never hung up.
+    The slave is raw, as a serial port nobody has open: bytes sent to it wait in its
+    input and are not echoed back by the terminal.
+
+    answer_as(kind) puts a peer on the line that reads everything written to it:
+    "tower" repeats every byte at once, as an infrared tower does; "silent" repeats
+    nothing (no tower, or an adapter that does not echo); "changed" repeats each
+    packet with its message byte changed, as disturbed light would. What the peer
+    read is what read() returns."""
+
+    PACKET = 9
 
     def __init__(self):
         self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
         self.path = os.ttyname(self.slave)
+        self._peer = None
+        self._kind = None
+        self._stop = threading.Event()
+        self._arrived = threading.Condition()
+        self._received = bytearray()
+
+    def answer_as(self, kind):
+        """Puts a peer of that kind on the line; one already there stays (one kind per line)."""
+        assert kind in ("tower", "silent", "changed")
+        if self._peer:
+            assert self._kind == kind
+            return
+        self._kind = kind
+        self._peer = threading.Thread(target=self._answer, args=(kind,), daemon=True)
+        self._peer.start()
+
+    def _answer(self, kind):
+        position = 0
+        while not self._stop.is_set():
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if not ready:
+                continue
+            try:
+                data = os.read(self.master, 1024)
+            except OSError:
+                return
+            echo = bytearray()
+            for byte in data:
+                if kind == "tower":
+                    echo.append(byte)
+                elif kind == "changed":
+                    echo.append(byte ^ 0x01 if position == 5 else byte)
+                position = (position + 1) % self.PACKET
+            if echo:
+                os.write(self.master, bytes(echo))
+            with self._arrived:
+                self._received += data
+                self._arrived.notify_all()
 
     def close(self):
+        self._stop.set()
+        if self._peer:
+            self._peer.join()
         os.close(self.slave)
         os.close(self.master)
 
     def read(self, count, timeout=5.0):
         """Up to count bytes that arrive before the deadline."""
+        if self._peer:
+            with self._arrived:
+                self._arrived.wait_for(lambda: len(self._received) >= count, timeout)
+                data = bytes(self._received[:count])
+                del self._received[:count]
+                return data
         data = b""
         deadline = time.monotonic() + timeout
         while len(data) < count:
@@ -94,7 +154,10 @@ class SendTestCase(HostTestCase):
         self.pty = PseudoTerminal()
         self.addCleanup(self.pty.close)
 
-    def start_on_pty(self):
+    def start_on_pty(self, peer="tower"):
+        """Starts send on the pty with a peer of that kind (None: nothing reads the line)."""
+        if peer:
+            self.pty.answer_as(peer)
         program = self.start("send", wrapper=bound_over_port_one(self.pty.path))
         return program, program.window(CAPTION)
 
@@ -106,6 +169,15 @@ class SendTestCase(HostTestCase):
 
     def message_box(self, program):
         return program.window("send", timeout=10)
+
+    def visible_windows(self, program):
+        result = self.display.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.proc.pid)],
+                                  check=False)
+        return len(result.stdout.split())
+
+    def assertMessageBoxGone(self):
+        self.assertTrue(wait_until(lambda: not self.display.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^send$"], check=False).stdout.strip(), 5))
 
 
 class SendingTest(SendTestCase):
@@ -146,11 +218,6 @@ class SendingTest(SendTestCase):
 
 
 class FailureTest(SendTestCase):
-    def visible_windows(self, program):
-        result = self.display.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.proc.pid)],
-                                  check=False)
-        return len(result.stdout.split())
-
     def context_menu(self, program, window, accelerator):
         """Picks an entry of the text box's context menu by its accelerator key. The
         pointer moves a little each time: a right click where the last menu closed
@@ -160,10 +227,6 @@ class FailureTest(SendTestCase):
         self.assertTrue(wait_until(lambda: self.visible_windows(program) > 1, 5), "no context menu appeared")
         self.display.run(["xdotool", "key", accelerator])
         self.assertTrue(wait_until(lambda: self.visible_windows(program) == 1, 5), "the menu stayed open")
-
-    def assertMessageBoxGone(self):
-        self.assertTrue(wait_until(lambda: not self.display.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^send$"], check=False).stdout.strip(), 5))
 
     def test_pasted_text_is_judged_where_it_lands(self):
         program, window = self.start_on_pty()
@@ -226,11 +289,57 @@ class FailureTest(SendTestCase):
         self.assertResult(b"0\r\n")
 
 
+class EchoTest(SendTestCase):
+    """The tower repeats what it sends; send reads that echo back and tells what it found."""
+
+    def test_echoing_tower_takes_the_message_without_a_word(self):
+        program, window = self.start_on_pty("tower")
+        window.type("42")
+        window.key("Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(42).hex(" "))
+        # The entry was cleared: a 5 typed now sends 5, not the refused 425.
+        window.type("5")
+        window.key("Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(5).hex(" "))
+        self.assertStaysOpen(program)
+        self.keep_screenshot(self.display, "send-tower-echoed.png")
+        self.assertEqual(self.visible_windows(program), 1, "a message box appeared")
+        self.assertEqual(self.pty.pending(), b"")
+
+    def assertWarnsAndKeepsTheNumber(self, peer, screenshot):
+        self.write("result.log", b"an older, longer result\r\n")
+        program, window = self.start_on_pty(peer)
+        window.type("42")
+        window.key("Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(42).hex(" "))
+        box = self.message_box(program)
+        self.keep_screenshot(self.display, screenshot)
+        box.key("Return")
+        self.assertMessageBoxGone()
+        self.assertTrue(program.running())
+        # The number stayed in the entry: Enter sends it again, once, and warns again.
+        window.key("Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(42).hex(" "))
+        self.message_box(program).key("Return")
+        self.assertMessageBoxGone()
+        self.assertEqual(self.pty.pending(), b"")
+        self.assertEqual(self.result(), b"an older, longer result\r\n")
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(b"0\r\n")
+
+    def test_silent_line_warns_that_no_tower_answered(self):
+        self.assertWarnsAndKeepsTheNumber("silent", "send-no-tower.png")
+
+    def test_changed_echo_warns_of_disturbed_light(self):
+        self.assertWarnsAndKeepsTheNumber("changed", "send-wrong-echo.png")
+
+
 class StuckPortTest(SendTestCase):
     def test_esc_during_a_stuck_send_closes_the_window_after_it(self):
         self.write("result.log", b"an older, longer result\r\n")
         self.pty.fill()
-        program, window = self.start_on_pty()
+        program, window = self.start_on_pty(peer=None)
         window.key("5", "Return")
         time.sleep(0.5)  # the send is waiting on the port now; the window takes Esc meanwhile
         window.key("Escape")
