@@ -26,6 +26,10 @@ Q_DECLARE_METATYPE(RecordList)
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(MapField)
 
+// Where data.txt links to.
+enum class LinkTarget { Fifo, DevZero, Folder, HugeFile };
+Q_DECLARE_METATYPE(LinkTarget)
+
 namespace {
 
 MapData readBytes(const QByteArray &bytes)
@@ -248,41 +252,41 @@ void TestMapData::growingFileIsReadAsItWasWhenOpened()
 // nothing is read, and the reason is given.
 void TestMapData::pipesDevicesAndHugeFilesAreNotRead_data()
 {
-    QTest::addColumn<QString>("target");
+    QTest::addColumn<LinkTarget>("target");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("a link to a FIFO")
-        << u"fifo"_s << Kind::CannotOpen << u"%1 could not be read: not a regular file. Nothing is drawn."_s;
-    QTest::newRow("a link to /dev/zero") << u"/dev/zero"_s << Kind::CannotOpen
+    QTest::newRow("a link to a FIFO") << LinkTarget::Fifo << Kind::CannotOpen
+                                      << u"%1 could not be read: not a regular file. Nothing is drawn."_s;
+    QTest::newRow("a link to /dev/zero") << LinkTarget::DevZero << Kind::CannotOpen
                                          << u"%1 could not be read: not a regular file. Nothing is drawn."_s;
-    QTest::newRow("a link to a folder") << u"folder"_s << Kind::CannotOpen
+    QTest::newRow("a link to a folder") << LinkTarget::Folder << Kind::CannotOpen
                                         << u"%1 could not be read: not a regular file. Nothing is drawn."_s;
     QTest::newRow("one byte over the size limit")
-        << u"huge"_s << Kind::TooLarge
+        << LinkTarget::HugeFile << Kind::TooLarge
         << u"%1 is 16777217 bytes long, far more than the 100 records the map holds; it is not read. "
            u"Nothing is drawn."_s;
 }
 
 void TestMapData::pipesDevicesAndHugeFilesAreNotRead()
 {
-    QFETCH(QString, target);
+    QFETCH(LinkTarget, target);
     QFETCH(Kind, kind);
     QFETCH(QString, text);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"data.txt"_s);
-    if (target == u"fifo") {
-        target = dir.filePath(target);
-        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
-    } else if (target == u"folder") {
-        target = dir.filePath(target);
-        QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
-    } else if (target == u"huge") {
-        target = dir.filePath(target);
-        QFile file(target);
+    QString targetPath = dir.filePath(u"target"_s);
+    switch (target) {
+    case LinkTarget::Fifo: QCOMPARE(mkfifo(QFile::encodeName(targetPath).constData(), 0600), 0); break;
+    case LinkTarget::DevZero: targetPath = u"/dev/zero"_s; break;
+    case LinkTarget::Folder: QVERIFY(QDir(dir.path()).mkdir(u"target"_s)); break;
+    case LinkTarget::HugeFile: {
+        QFile file(targetPath);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("10,1,9\n") == 7);
         QVERIFY(file.resize(rcx::kMaxInputFileSize + 1)); // sparse: quick to make
+        break;
     }
-    QVERIFY(QFile::link(target, path));
+    }
+    QVERIFY(QFile::link(targetPath, path));
     const MapData data = rcx::pathsketch::readMapData(path);
     QVERIFY(data.records.isEmpty());
     QVERIFY(data.problem);

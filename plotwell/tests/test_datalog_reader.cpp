@@ -24,6 +24,10 @@ struct Cell {
 };
 Q_DECLARE_METATYPE(QList<Cell>)
 
+// What stands in the folder under the looked-up name.
+enum class Entry { File, Folder, Pipe, LinkToFile, LinkToPipe, LinkToDevice, LinkToFolder, DanglingLink };
+Q_DECLARE_METATYPE(Entry)
+
 namespace {
 
 QByteArray records(int count)
@@ -421,63 +425,56 @@ void TestDatalogReader::describesLinesBeyond32Bits()
 
 void TestDatalogReader::lookupFindsOnlyExactName_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("present");
-    QTest::newRow("regular file") << "file"
-                                  << "datalog.dat" << true;
-    QTest::newRow("upper case name") << "file"
-                                     << "DATALOG.DAT" << false;
-    QTest::newRow("capitalised name") << "file"
-                                      << "Datalog.dat" << false;
-    QTest::newRow("longer name") << "file"
-                                 << "datalog.dat.bak" << false;
-    QTest::newRow("hidden file") << "file"
-                                 << ".datalog.dat" << false;
-    QTest::newRow("folder of that name") << "folder"
-                                         << "datalog.dat" << false;
-    QTest::newRow("pipe of that name") << "pipe"
-                                       << "datalog.dat" << false;
-    QTest::newRow("link to a regular file") << "link to file"
-                                            << "datalog.dat" << true;
-    QTest::newRow("link to a pipe") << "link to pipe"
-                                    << "datalog.dat" << false;
-    QTest::newRow("link to /dev/zero") << "link to device"
-                                       << "datalog.dat" << false;
-    QTest::newRow("link to a folder") << "link to folder"
-                                      << "datalog.dat" << false;
-    QTest::newRow("link that points nowhere") << "dangling link"
-                                              << "datalog.dat" << false;
+    QTest::newRow("regular file") << Entry::File << u"datalog.dat"_s << true;
+    QTest::newRow("upper case name") << Entry::File << u"DATALOG.DAT"_s << false;
+    QTest::newRow("capitalised name") << Entry::File << u"Datalog.dat"_s << false;
+    QTest::newRow("longer name") << Entry::File << u"datalog.dat.bak"_s << false;
+    QTest::newRow("hidden file") << Entry::File << u".datalog.dat"_s << false;
+    QTest::newRow("folder of that name") << Entry::Folder << u"datalog.dat"_s << false;
+    QTest::newRow("pipe of that name") << Entry::Pipe << u"datalog.dat"_s << false;
+    QTest::newRow("link to a regular file") << Entry::LinkToFile << u"datalog.dat"_s << true;
+    QTest::newRow("link to a pipe") << Entry::LinkToPipe << u"datalog.dat"_s << false;
+    QTest::newRow("link to /dev/zero") << Entry::LinkToDevice << u"datalog.dat"_s << false;
+    QTest::newRow("link to a folder") << Entry::LinkToFolder << u"datalog.dat"_s << false;
+    QTest::newRow("link that points nowhere") << Entry::DanglingLink << u"datalog.dat"_s << false;
 }
 
 void TestDatalogReader::lookupFindsOnlyExactName()
 {
-    QFETCH(QString, kind);
+    QFETCH(Entry, entry);
     QFETCH(QString, name);
     QFETCH(bool, present);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    if (kind == u"file") {
+    const QString target = dir.filePath(u"target"_s);
+    switch (entry) {
+    case Entry::File: {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("0,1,5\r\n");
-    } else if (kind == u"folder") {
-        QVERIFY(QDir(dir.path()).mkdir(name));
-    } else if (kind == u"pipe") {
-        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else {
-        QString target = dir.filePath(u"target"_s);
-        if (kind == u"link to file") {
-            QFile file(target);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        } else if (kind == u"link to pipe") {
-            QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
-        } else if (kind == u"link to device") {
-            target = u"/dev/zero"_s;
-        } else if (kind == u"link to folder") {
-            QVERIFY(QDir(dir.path()).mkdir(u"target"_s));
-        }
+        break;
+    }
+    case Entry::Folder: QVERIFY(QDir(dir.path()).mkdir(name)); break;
+    case Entry::Pipe: QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Entry::LinkToFile: {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(QFile::link(target, path));
+        break;
+    }
+    case Entry::LinkToPipe:
+        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        QVERIFY(QFile::link(target, path));
+        break;
+    case Entry::LinkToDevice: QVERIFY(QFile::link(u"/dev/zero"_s, path)); break;
+    case Entry::LinkToFolder:
+        QVERIFY(QDir(dir.path()).mkdir(u"target"_s));
+        QVERIFY(QFile::link(target, path));
+        break;
+    case Entry::DanglingLink: QVERIFY(QFile::link(target, path)); break;
     }
     QCOMPARE(datalogPresent(QDir(dir.path())), present);
 }
