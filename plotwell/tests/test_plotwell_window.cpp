@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace rcx::plotwell;
@@ -59,6 +60,7 @@ struct Plotwell {
     QTimer &startTimer = control<QTimer>(window, u"Timer1"_s);
     QAction &saveImage = control<QAction>(window, u"saveImageAction"_s);
     QAction &copyData = control<QAction>(window, u"copyDataAction"_s);
+    QAction &copyImage = control<QAction>(window, u"copyImageAction"_s);
     QAction &resetView = control<QAction>(window, u"resetViewAction"_s);
 };
 
@@ -186,6 +188,28 @@ void hoverAt(QWidget &widget, const QPointF &point)
     QApplication::sendEvent(&widget, &move);
 }
 
+// Every pixel of the frame's ring, both pixels deep.
+QList<QPoint> focusFramePixels(const QRect &frame)
+{
+    QList<QPoint> pixels;
+    for (int x = frame.left(); x <= frame.right(); ++x)
+        for (int y : {frame.top(), frame.top() + 1, frame.bottom() - 1, frame.bottom()})
+            pixels.append(QPoint(x, y));
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x : {frame.left(), frame.left() + 1, frame.right() - 1, frame.right()})
+            pixels.append(QPoint(x, y));
+    return pixels;
+}
+
+// How many of these pixels of the image show the colour.
+int pixelsOfColour(const QImage &image, const QList<QPoint> &pixels, const QColor &colour)
+{
+    int count = 0;
+    for (const QPoint &pixel : pixels)
+        count += QColor(image.pixel(pixel)) == colour;
+    return count;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ClickOn)
@@ -231,6 +255,7 @@ private Q_SLOTS:
     void minimumSizeKeepsEveryControlInView_data();
     void minimumSizeKeepsEveryControlInView();
     void chartTakesTheFocusAfterQuit();
+    void focusFrameShowsWhileTheChartHasTheFocus();
     void chartKeysMoveTheView_data();
     void chartKeysMoveTheView();
     void chartKeysCopyAndSave();
@@ -901,6 +926,58 @@ void TestPlotwellWindow::chartTakesTheFocusAfterQuit()
     QCOMPARE(QApplication::focusWidget(), &form.chart);
     QTest::keyClick(&form.chart, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), &form.quitButton);
+    QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+void TestPlotwellWindow::focusFrameShowsWhileTheChartHasTheFocus()
+{
+    // A highlight that nothing else on the chart is drawn in.
+    QPalette palette = lightPalette();
+    const QColor highlight(255, 0, 144);
+    palette.setColor(QPalette::Highlight, highlight);
+    ApplicationPalette applied(palette);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    showAndLoad(form);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    const QRect frame = form.chart.focusFrame();
+    const QRect plot = form.chart.axisRect()->rect();
+    const QList<QPoint> ring = focusFramePixels(frame);
+    // Around the plot and clear of it, inside the chart and above the controls lying over it.
+    QVERIFY(frame.contains(plot));
+    QVERIFY(std::none_of(ring.cbegin(), ring.cend(), [&plot](const QPoint &p) { return plot.contains(p); }));
+    QVERIFY(form.chart.rect().contains(frame));
+    QVERIFY(frame.bottom() < form.chart.mapFromParent(form.status.geometry().topLeft()).y());
+
+    QCOMPARE(QApplication::focusWidget(), &form.quitButton);
+    QCOMPARE(pixelsOfColour(form.chart.grab().toImage(), ring, highlight), 0);
+
+    QTest::keyClick(&form.quitButton, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &form.chart);
+    QCOMPARE(pixelsOfColour(form.chart.grab().toImage(), ring, highlight), ring.size());
+    // Only the frame: the plot inside it is drawn as before.
+    const QImage focused = form.chart.grab().toImage();
+    QCOMPARE(pixelsOfColour(focused, focusFramePixels(plot.adjusted(2, 2, -2, -2)), highlight), 0);
+
+    // Neither the saved nor the copied image has it, while the chart has the focus.
+    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
+    QTest::keyClick(&form.chart, Qt::Key_S, Qt::ControlModifier);
+    const QImage saved = QImage::fromData(dir.read(u"chart.png"_s), "png");
+    QCOMPARE(saved.size(), form.chart.size());
+    QCOMPARE(pixelsOfColour(saved, ring, highlight), 0);
+    QCOMPARE(QColor(saved.pixel(frame.topLeft())), palette.color(QPalette::Base));
+    form.copyImage.trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), form.chart.size());
+    QCOMPARE(pixelsOfColour(copied, ring, highlight), 0);
+    QCOMPARE(form.chart.hasFocus(), true);
+
+    // Gone when the focus leaves.
+    QTest::keyClick(&form.chart, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &form.quitButton);
+    QCOMPARE(pixelsOfColour(form.chart.grab().toImage(), ring, highlight), 0);
     QVERIFY(!dir.exists(u"result.log"_s));
 }
 
