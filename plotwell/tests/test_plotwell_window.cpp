@@ -188,6 +188,36 @@ void hoverAt(QWidget &widget, const QPointF &point)
     QApplication::sendEvent(&widget, &move);
 }
 
+// The runs of columns of an image that hold ink (a pixel darker than mid grey),
+// as first and last column: where the texts of a strip of it stand.
+QList<QPair<int, int>> inkedRuns(const QImage &image)
+{
+    QList<QPair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            inked = qGray(image.pixel(x, y)) < 128;
+        if (!inked)
+            continue;
+        if (!runs.isEmpty() && runs.last().second == x - 1)
+            runs.last().second = x;
+        else
+            runs.append({x, x});
+    }
+    return runs;
+}
+
+// The same runs, each end within a pixel.
+bool inkedRunsAlike(const QList<QPair<int, int>> &a, const QList<QPair<int, int>> &b)
+{
+    bool alike = a.size() == b.size();
+    for (int i = 0; alike && i < a.size(); ++i)
+        alike = std::abs(a[i].first - b[i].first) <= 1 && std::abs(a[i].second - b[i].second) <= 1;
+    if (!alike)
+        qWarning() << a << "against" << b;
+    return alike;
+}
+
 // Every pixel of the frame's ring, both pixels deep.
 QList<QPoint> focusFramePixels(const QRect &frame)
 {
@@ -249,6 +279,8 @@ private Q_SLOTS:
     void assistiveToolsNameEveryControl();
     void recordLabelsFitTheCurrentWidth_data();
     void recordLabelsFitTheCurrentWidth();
+    void exportsShowTheScreensRecordLabels_data();
+    void exportsShowTheScreensRecordLabels();
     void statusLineReadsInEitherPalette_data();
     void statusLineReadsInEitherPalette();
     void chartFollowsAPaletteChange();
@@ -814,6 +846,63 @@ void TestPlotwellWindow::recordLabelsFitTheCurrentWidth()
     QVERIFY2(!recordLabelsOverlap(resized.chart), qPrintable(shown.join(u' ')));
     QCOMPARE(shown, recordLabels(fresh.chart));
     QVERIFY(shown.size() >= 2);
+}
+
+void TestPlotwellWindow::exportsShowTheScreensRecordLabels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Before>("before");
+    QTest::newRow("first size") << QSize(421, 341) << Before::Nothing;
+    QTest::newRow("grown") << QSize(1200, 900) << Before::Nothing;
+    QTest::newRow("smallest") << QSize(100, 100) << Before::Nothing;
+    QTest::newRow("zoomed") << QSize(421, 341) << Before::Zoom;
+    QTest::newRow("graduation set") << QSize(421, 341) << Before::Graduation;
+}
+
+// The saved and the copied image are drawn afresh, off the screen: their
+// record labels must be those chosen for the plot on the screen.
+void TestPlotwellWindow::exportsShowTheScreensRecordLabels()
+{
+    QFETCH(QSize, size);
+    QFETCH(Before, before);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(200));
+    Plotwell form;
+    showAndLoad(form);
+    form.window.resize(size);
+    if (before == Before::Zoom)
+        form.chart.xAxis->setRange(40.5, 160.5);
+    if (before == Before::Graduation) {
+        form.chart.setRecordLabelSpacing(2);
+        form.chart.setRecordTickSpacing(2);
+    }
+    form.window.repaintChart();
+    const QStringList onScreen = recordLabels(form.chart);
+    QVERIFY(onScreen.size() >= 2);
+    const QImage screen = form.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The labels' strip under the plot, as wide as the chart, above the axis title.
+    const int labelsTop = form.chart.axisRect()->rect().bottom() + form.chart.xAxis->tickLabelPadding() - 2;
+    const QRect labelStrip(0, labelsTop, form.chart.width(),
+                           QFontMetrics(form.chart.xAxis->tickLabelFont()).height() + 4);
+
+    // The images' texts are laid out alike but not smoothed alike (the screen
+    // draws cached labels on whole pixels): the labels' places are compared.
+    const auto showsTheSameLabels = [&](const QImage &exported) {
+        // What the export's own redraw chose, read before anything replots.
+        QCOMPARE(recordLabels(form.chart), onScreen);
+        QVERIFY(!recordLabelsOverlap(form.chart));
+        QCOMPARE(exported.size(), screen.size());
+        const QImage strip = exported.convertToFormat(QImage::Format_RGB32).copy(labelStrip);
+        QVERIFY(inkedRunsAlike(inkedRuns(strip), inkedRuns(screen.copy(labelStrip))));
+    };
+    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
+    form.saveImage.trigger();
+    showsTheSameLabels(QImage::fromData(dir.read(u"chart.png"_s), "png"));
+    form.window.repaintChart();
+    form.copyImage.trigger();
+    showsTheSameLabels(QGuiApplication::clipboard()->image());
+    QVERIFY(fake.messages.isEmpty());
 }
 
 void TestPlotwellWindow::statusLineReadsInEitherPalette_data()
