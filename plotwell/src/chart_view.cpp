@@ -367,7 +367,7 @@ void ChartView::showLegendEntry(int series)
     if (!graph)
         return;
     const QString &name = m_grid.columnLabel(series);
-    graph->setName(graph->valueAxis() == yAxis2 ? tr("%1 (right axis)").arg(name) : name);
+    graph->setName(graph->valueAxis() == yAxis2 ? u"%1 (right axis)"_s.arg(name) : name);
     if (auto *entry = legend->itemWithPlottable(graph)) {
         const QPalette colours = palette();
         entry->setTextColor(graph->visible()
@@ -523,7 +523,7 @@ QString ChartView::toolTipAt(const QPointF &pos) const
     const int record = recordAt(pos);
     if (record == 0)
         return {};
-    QStringList lines{tr("Record %1").arg(m_grid.rowLabel(record))};
+    QStringList lines{u"Record %1"_s.arg(m_grid.rowLabel(record))};
     for (int series = 1; series <= m_series.size(); ++series) {
         if (!m_series[series - 1]->visible())
             continue;
