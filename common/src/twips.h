@@ -39,11 +39,6 @@ constexpr QRect toPixels(TwipsRect place)
             twipsToPixels(place.height)};
 }
 
-inline QRect twipsRect(int left, int top, int width, int height)
-{
-    return toPixels({left, top, width, height});
-}
-
 constexpr QSize twipsSize(int width, int height)
 {
     return {twipsToPixels(width), twipsToPixels(height)};

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QToolTip>
 
 #include <cmath>
@@ -42,6 +43,10 @@ constexpr double kFewestRecordsShown = 5;
 // One key press of + or - zooms by this factor, one of Left or Right pans by this share of the view.
 constexpr double kKeyZoomFactor = 0.8;
 constexpr double kKeyPanShare = 0.1;
+// The focus frame: two pixels wide, one pixel clear of the plot's edges; the
+// axes' labels keep their distance from it.
+constexpr int kFocusFrameWidth = 2;
+constexpr int kFocusFrameGap = 1;
 
 // The logged values are integers: marks on the value axes fall on whole
 // numbers only, however far the view is zoomed in.
@@ -142,6 +147,7 @@ void ChartView::setUpAxes()
     for (QCPAxis *axis : {xAxis, yAxis, yAxis2}) {
         axis->setLabelFont(axisTitleFont);
         axis->setTickLabelFont(tickFont);
+        axis->setTickLabelPadding(axis->tickLabelPadding() + kFocusFrameGap + kFocusFrameWidth);
     }
     m_ticker.reset(new RecordTicker(m_grid, *xAxis));
     xAxis->setTicker(m_ticker);
@@ -361,7 +367,7 @@ void ChartView::showLegendEntry(int series)
     if (!graph)
         return;
     const QString &name = m_grid.columnLabel(series);
-    graph->setName(graph->valueAxis() == yAxis2 ? tr("%1 (right axis)").arg(name) : name);
+    graph->setName(graph->valueAxis() == yAxis2 ? u"%1 (right axis)"_s.arg(name) : name);
     if (auto *entry = legend->itemWithPlottable(graph)) {
         const QPalette colours = palette();
         entry->setTextColor(graph->visible()
@@ -517,7 +523,7 @@ QString ChartView::toolTipAt(const QPointF &pos) const
     const int record = recordAt(pos);
     if (record == 0)
         return {};
-    QStringList lines{tr("Record %1").arg(m_grid.rowLabel(record))};
+    QStringList lines{u"Record %1"_s.arg(m_grid.rowLabel(record))};
     for (int series = 1; series <= m_series.size(); ++series) {
         if (!m_series[series - 1]->visible())
             continue;
@@ -623,6 +629,42 @@ void ChartView::keyPressEvent(QKeyEvent *event)
     default: break;
     }
     QCustomPlot::keyPressEvent(event);
+}
+
+// The frame is painted over the chart's finished buffers, so a change of focus
+// repaints the widget from them without a replot, and it never reaches the
+// exported or copied images, which are drawn afresh without the widget's paint.
+void ChartView::paintEvent(QPaintEvent *event)
+{
+    QCustomPlot::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    const QRect outer = focusFrame();
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const int w = kFocusFrameWidth;
+    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), w), highlight);
+    painter.fillRect(QRect(outer.left(), outer.bottom() - w + 1, outer.width(), w), highlight);
+    painter.fillRect(QRect(outer.left(), outer.top(), w, outer.height()), highlight);
+    painter.fillRect(QRect(outer.right() - w + 1, outer.top(), w, outer.height()), highlight);
+}
+
+QRect ChartView::focusFrame() const
+{
+    const int out = kFocusFrameGap + kFocusFrameWidth;
+    return axisRect()->rect().adjusted(-out, -out, out, out);
+}
+
+void ChartView::focusInEvent(QFocusEvent *event)
+{
+    QCustomPlot::focusInEvent(event);
+    update();
+}
+
+void ChartView::focusOutEvent(QFocusEvent *event)
+{
+    QCustomPlot::focusOutEvent(event);
+    update();
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent *event)

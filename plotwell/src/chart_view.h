@@ -20,7 +20,9 @@ class RecordTicker;
 // own mouse handling. A single click on a legend entry hides or shows its
 // series. With the focus, + and - zoom the records, Left and Right pan, Home
 // shows the whole log and the Menu key or Shift+F10 asks for the chart menu
-// (customContextMenuRequested). Colours follow the widget's palette.
+// (customContextMenuRequested), and a frame in the palette's highlight colour
+// around the plot shows that it has the focus. Colours follow the widget's
+// palette.
 class ChartView : public QCustomPlot
 {
     Q_OBJECT
@@ -66,6 +68,10 @@ public:
     QCPItemStraightLine *crosshair() const { return m_crosshair; }
     QImage chartImage();
 
+    // The focus frame, drawn while the chart has the focus: the outer two
+    // pixels of this rectangle, which lies one pixel clear of the plot.
+    QRect focusFrame() const;
+
     // Keeps this many pixels free at the bottom, for controls that lie over the chart.
     void setBottomReserve(int pixels);
 
@@ -85,6 +91,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void updateLayout() override;

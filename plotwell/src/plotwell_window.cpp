@@ -67,15 +67,15 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     connect(m_chart, &ChartView::seriesActivated, this, &PlotwellWindow::toggleSeriesAxis);
 
     m_choosePath = [this](const SaveRequest &request) { return chooseSavePath(this, request); };
-    m_saveImageAction = new QAction(tr("Save chart as image..."), this);
+    m_saveImageAction = new QAction(u"Save chart as image..."_s, this);
     m_saveImageAction->setObjectName(u"saveImageAction"_s);
-    m_copyImageAction = new QAction(tr("Copy chart image"), this);
+    m_copyImageAction = new QAction(u"Copy chart image"_s, this);
     m_copyImageAction->setObjectName(u"copyImageAction"_s);
-    m_copyDataAction = new QAction(tr("Copy data"), this);
+    m_copyDataAction = new QAction(u"Copy data"_s, this);
     m_copyDataAction->setObjectName(u"copyDataAction"_s);
-    m_saveDataAction = new QAction(tr("Save data as CSV..."), this);
+    m_saveDataAction = new QAction(u"Save data as CSV..."_s, this);
     m_saveDataAction->setObjectName(u"saveDataAction"_s);
-    m_resetViewAction = new QAction(tr("Reset view"), this);
+    m_resetViewAction = new QAction(u"Reset view"_s, this);
     m_resetViewAction->setObjectName(u"resetViewAction"_s);
     connect(m_saveImageAction, &QAction::triggered, this, &PlotwellWindow::saveChartImageAs);
     connect(m_copyImageAction, &QAction::triggered, this, &PlotwellWindow::copyChartImage);
@@ -125,13 +125,10 @@ void PlotwellWindow::placeControls()
     const QSize designed = twipsSize(kClientWidth, kClientHeight);
     const int grownWidth = client.width() - designed.width();
     const int grownHeight = client.height() - designed.height();
-    const QRect chart = twipsRect(kChartPlace.left, kChartPlace.top, kChartPlace.width, kChartPlace.height);
-    m_chart->setGeometry(chart.adjusted(0, 0, grownWidth, grownHeight));
-    const QRect quit = twipsRect(kQuitPlace.left, kQuitPlace.top, kQuitPlace.width, kQuitPlace.height);
-    m_quitButton->setGeometry(quit.translated(0, grownHeight));
-    const QRect status =
-        twipsRect(kStatusPlace.left, kStatusPlace.top, kStatusPlace.width, kStatusPlace.height);
-    m_statusLabel->setGeometry(status.translated(0, grownHeight).adjusted(0, 0, grownWidth, 0));
+    m_chart->setGeometry(toPixels(kChartPlace).adjusted(0, 0, grownWidth, grownHeight));
+    m_quitButton->setGeometry(toPixels(kQuitPlace).translated(0, grownHeight));
+    m_statusLabel->setGeometry(
+        toPixels(kStatusPlace).translated(0, grownHeight).adjusted(0, 0, grownWidth, 0));
 }
 
 void PlotwellWindow::loadDatalog()
@@ -189,8 +186,8 @@ void PlotwellWindow::showChartMenu(const QPoint &pos)
 void PlotwellWindow::saveChartImageAs()
 {
     QString path =
-        m_choosePath({tr("Save chart as image"),
-                      {tr("PNG image (*.png)"), tr("PDF document (*.pdf)"), tr("SVG drawing (*.svg)")},
+        m_choosePath({u"Save chart as image"_s,
+                      {u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s},
                       u"datalog.png"_s});
     if (path.isEmpty())
         return;
@@ -204,13 +201,13 @@ bool PlotwellWindow::saveChartImage(const QString &path)
     const QString error = writeChartImage(*m_chart, path, imageFormatFor(path), m_chart->devicePixelRatioF());
     if (error.isEmpty())
         return true;
-    showMessage(tr("The chart could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), error));
+    showMessage(u"The chart could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(path), error));
     return false;
 }
 
 void PlotwellWindow::saveChartDataAs()
 {
-    QString path = m_choosePath({tr("Save data as CSV"), {tr("CSV file (*.csv)")}, u"datalog.csv"_s});
+    QString path = m_choosePath({u"Save data as CSV"_s, {u"CSV file (*.csv)"_s}, u"datalog.csv"_s});
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -223,7 +220,7 @@ bool PlotwellWindow::saveChartData(const QString &path)
     const QString error = writeFileBytes(path, gridAsCsv(m_chart->grid()));
     if (error.isEmpty())
         return true;
-    showMessage(tr("The data could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), error));
+    showMessage(u"The data could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(path), error));
     return false;
 }
 

@@ -60,10 +60,10 @@ void TestChartGrid::initialGrid()
     const ChartGrid grid = initialChartGrid();
     QCOMPARE(grid.columnCount(), 40);
     QCOMPARE(grid.rowCount(), 120);
-    QCOMPARE(grid.columnLabel(1), QStringLiteral("C1"));
-    QCOMPARE(grid.columnLabel(40), QStringLiteral("C40"));
-    QCOMPARE(grid.rowLabel(1), QStringLiteral("R1"));
-    QCOMPARE(grid.rowLabel(120), QStringLiteral("R120"));
+    QCOMPARE(grid.columnLabel(1), u"C1"_s);
+    QCOMPARE(grid.columnLabel(40), u"C40"_s);
+    QCOMPARE(grid.rowLabel(1), u"R1"_s);
+    QCOMPARE(grid.rowLabel(120), u"R120"_s);
     for (int column = 1; column <= 40; ++column) {
         QVERIFY(grid.cell(1, column).has_value());
         QVERIFY(!grid.cell(2, column).has_value());
@@ -179,13 +179,12 @@ void TestChartGrid::tabSeparatedText()
     ChartGrid grid = initialChartGrid();
     setupChart(table, grid);
     fillChart(table, grid);
-    QCOMPARE(gridAsTabSeparatedText(grid),
-             QStringLiteral("Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t-8\t30\n"));
+    QCOMPARE(gridAsTabSeparatedText(grid), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t-8\t30\n"_s);
 
     const QStringList initial = gridAsTabSeparatedText(initialChartGrid()).split(u'\n');
     QCOMPARE(initial.size(), 122); // heading, 120 rows, and the empty rest after the last line break
-    QVERIFY(initial[0].startsWith(QStringLiteral("Record\tC1\tC2\t")));
-    QCOMPARE(initial[2], QStringLiteral("R2") + QString(40, u'\t'));
+    QVERIFY(initial[0].startsWith(u"Record\tC1\tC2\t"_s));
+    QCOMPARE(initial[2], u"R2"_s + QString(40, u'\t'));
 }
 
 void TestChartGrid::stepLineCorners_data()

@@ -65,6 +65,46 @@ double differingShare(const QImage &a, const QImage &b)
     return double(differing) / (double(left.width()) * left.height());
 }
 
+// The record axis' labels as they are now, from the chart's last redraw.
+QStringList recordLabels(const ChartView &chart)
+{
+    QStringList labels;
+    for (const QString &label : chart.xAxis->tickVectorLabels())
+        if (!label.isEmpty())
+            labels.append(label);
+    return labels;
+}
+
+// The runs of columns of an image that hold ink (a pixel darker than mid grey),
+// as first and last column: where the texts of a strip of it stand.
+QList<QPair<int, int>> inkedRuns(const QImage &image)
+{
+    QList<QPair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            inked = qGray(image.pixel(x, y)) < 128;
+        if (!inked)
+            continue;
+        if (!runs.isEmpty() && runs.last().second == x - 1)
+            runs.last().second = x;
+        else
+            runs.append({x, x});
+    }
+    return runs;
+}
+
+// The same runs, each end within two device pixels.
+bool inkedRunsAlike(const QList<QPair<int, int>> &a, const QList<QPair<int, int>> &b)
+{
+    bool alike = a.size() == b.size();
+    for (int i = 0; alike && i < a.size(); ++i)
+        alike = std::abs(a[i].first - b[i].first) <= 2 && std::abs(a[i].second - b[i].second) <= 2;
+    if (!alike)
+        qWarning() << a << "against" << b;
+    return alike;
+}
+
 template <typename T> T &control(QObject &window, const QString &name)
 {
     T *found = window.findChild<T *>(name);
@@ -131,6 +171,8 @@ private Q_SLOTS:
     void failuresNameTheFileAndTheReason_data();
     void failuresNameTheFileAndTheReason();
     void copyImageAtDevicePixels();
+    void exportsShowTheScreensRecordLabels_data();
+    void exportsShowTheScreensRecordLabels();
     void saveDialogAddsTheTypesSuffix_data();
     void saveDialogAddsTheTypesSuffix();
     void saveDialogLeavesNothingInHome();
@@ -309,6 +351,57 @@ void TestPlotwellExports::copyImageAtDevicePixels()
     // Copy data still puts the text there.
     form.copyData.trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t8\t30\n"_s);
+}
+
+void TestPlotwellExports::exportsShowTheScreensRecordLabels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("zoomed");
+    QTest::newRow("first size") << QSize(421, 341) << false;
+    QTest::newRow("grown") << QSize(1200, 900) << false;
+    QTest::newRow("zoomed") << QSize(421, 341) << true;
+}
+
+// Drawn afresh at twice the density, the images keep the labels chosen for the plot on the screen.
+void TestPlotwellExports::exportsShowTheScreensRecordLabels()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, zoomed);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    QByteArray log;
+    for (int record = 1; record <= 200; ++record)
+        log += "0,1," + QByteArray::number(record) + "\r\n";
+    dir.write(u"datalog.dat"_s, log);
+    Plotwell form;
+    showAndLoad(form);
+    form.window.resize(size);
+    if (zoomed)
+        form.chart.xAxis->setRange(40.5, 160.5);
+    form.window.repaintChart();
+    const QStringList onScreen = recordLabels(form.chart);
+    QVERIFY(onScreen.size() >= 2);
+    const QImage screen = form.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(screen.size(), form.chart.size() * 2);
+    // The labels' strip under the plot, in device pixels, above the axis title.
+    const int labelsTop = form.chart.axisRect()->rect().bottom() + form.chart.xAxis->tickLabelPadding() - 2;
+    const QRect labelStrip(0, 2 * labelsTop, screen.width(),
+                           2 * (QFontMetrics(form.chart.xAxis->tickLabelFont()).height() + 4));
+
+    const auto showsTheSameLabels = [&](const QImage &exported) {
+        // What the export's own redraw chose, read before anything replots.
+        QCOMPARE(recordLabels(form.chart), onScreen);
+        QCOMPARE(exported.size(), screen.size());
+        QVERIFY(inkedRunsAlike(inkedRuns(exported.convertToFormat(QImage::Format_RGB32).copy(labelStrip)),
+                               inkedRuns(screen.copy(labelStrip))));
+    };
+    form.answerDialogsWith(dir.filePath(u"chart.png"_s));
+    form.saveImage.trigger();
+    showsTheSameLabels(QImage::fromData(dir.read(u"chart.png"_s), "png"));
+    form.window.repaintChart();
+    form.copyImage.trigger();
+    showsTheSameLabels(QGuiApplication::clipboard()->image());
+    QVERIFY(fake.messages.isEmpty());
 }
 
 void TestPlotwellExports::saveDialogAddsTheTypesSuffix_data()

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace rcx::plotwell;
@@ -59,6 +60,7 @@ struct Plotwell {
     QTimer &startTimer = control<QTimer>(window, u"Timer1"_s);
     QAction &saveImage = control<QAction>(window, u"saveImageAction"_s);
     QAction &copyData = control<QAction>(window, u"copyDataAction"_s);
+    QAction &copyImage = control<QAction>(window, u"copyImageAction"_s);
     QAction &resetView = control<QAction>(window, u"resetViewAction"_s);
 };
 
@@ -186,6 +188,58 @@ void hoverAt(QWidget &widget, const QPointF &point)
     QApplication::sendEvent(&widget, &move);
 }
 
+// The runs of columns of an image that hold ink (a pixel darker than mid grey),
+// as first and last column: where the texts of a strip of it stand.
+QList<QPair<int, int>> inkedRuns(const QImage &image)
+{
+    QList<QPair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            inked = qGray(image.pixel(x, y)) < 128;
+        if (!inked)
+            continue;
+        if (!runs.isEmpty() && runs.last().second == x - 1)
+            runs.last().second = x;
+        else
+            runs.append({x, x});
+    }
+    return runs;
+}
+
+// The same runs, each end within a pixel.
+bool inkedRunsAlike(const QList<QPair<int, int>> &a, const QList<QPair<int, int>> &b)
+{
+    bool alike = a.size() == b.size();
+    for (int i = 0; alike && i < a.size(); ++i)
+        alike = std::abs(a[i].first - b[i].first) <= 1 && std::abs(a[i].second - b[i].second) <= 1;
+    if (!alike)
+        qWarning() << a << "against" << b;
+    return alike;
+}
+
+// Every pixel of the frame's ring, both pixels deep.
+QList<QPoint> focusFramePixels(const QRect &frame)
+{
+    QList<QPoint> pixels;
+    for (int x = frame.left(); x <= frame.right(); ++x)
+        for (int y : {frame.top(), frame.top() + 1, frame.bottom() - 1, frame.bottom()})
+            pixels.append(QPoint(x, y));
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x : {frame.left(), frame.left() + 1, frame.right() - 1, frame.right()})
+            pixels.append(QPoint(x, y));
+    return pixels;
+}
+
+// How many of these pixels of the image show the colour.
+int pixelsOfColour(const QImage &image, const QList<QPoint> &pixels, const QColor &colour)
+{
+    int count = 0;
+    for (const QPoint &pixel : pixels)
+        count += QColor(image.pixel(pixel)) == colour;
+    return count;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ClickOn)
@@ -225,12 +279,15 @@ private Q_SLOTS:
     void assistiveToolsNameEveryControl();
     void recordLabelsFitTheCurrentWidth_data();
     void recordLabelsFitTheCurrentWidth();
+    void exportsShowTheScreensRecordLabels_data();
+    void exportsShowTheScreensRecordLabels();
     void statusLineReadsInEitherPalette_data();
     void statusLineReadsInEitherPalette();
     void chartFollowsAPaletteChange();
     void minimumSizeKeepsEveryControlInView_data();
     void minimumSizeKeepsEveryControlInView();
     void chartTakesTheFocusAfterQuit();
+    void focusFrameShowsWhileTheChartHasTheFocus();
     void chartKeysMoveTheView_data();
     void chartKeysMoveTheView();
     void chartKeysCopyAndSave();
@@ -791,6 +848,63 @@ void TestPlotwellWindow::recordLabelsFitTheCurrentWidth()
     QVERIFY(shown.size() >= 2);
 }
 
+void TestPlotwellWindow::exportsShowTheScreensRecordLabels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Before>("before");
+    QTest::newRow("first size") << QSize(421, 341) << Before::Nothing;
+    QTest::newRow("grown") << QSize(1200, 900) << Before::Nothing;
+    QTest::newRow("smallest") << QSize(100, 100) << Before::Nothing;
+    QTest::newRow("zoomed") << QSize(421, 341) << Before::Zoom;
+    QTest::newRow("graduation set") << QSize(421, 341) << Before::Graduation;
+}
+
+// The saved and the copied image are drawn afresh, off the screen: their
+// record labels must be those chosen for the plot on the screen.
+void TestPlotwellWindow::exportsShowTheScreensRecordLabels()
+{
+    QFETCH(QSize, size);
+    QFETCH(Before, before);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(200));
+    Plotwell form;
+    showAndLoad(form);
+    form.window.resize(size);
+    if (before == Before::Zoom)
+        form.chart.xAxis->setRange(40.5, 160.5);
+    if (before == Before::Graduation) {
+        form.chart.setRecordLabelSpacing(2);
+        form.chart.setRecordTickSpacing(2);
+    }
+    form.window.repaintChart();
+    const QStringList onScreen = recordLabels(form.chart);
+    QVERIFY(onScreen.size() >= 2);
+    const QImage screen = form.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The labels' strip under the plot, as wide as the chart, above the axis title.
+    const int labelsTop = form.chart.axisRect()->rect().bottom() + form.chart.xAxis->tickLabelPadding() - 2;
+    const QRect labelStrip(0, labelsTop, form.chart.width(),
+                           QFontMetrics(form.chart.xAxis->tickLabelFont()).height() + 4);
+
+    // The images' texts are laid out alike but not smoothed alike (the screen
+    // draws cached labels on whole pixels): the labels' places are compared.
+    const auto showsTheSameLabels = [&](const QImage &exported) {
+        // What the export's own redraw chose, read before anything replots.
+        QCOMPARE(recordLabels(form.chart), onScreen);
+        QVERIFY(!recordLabelsOverlap(form.chart));
+        QCOMPARE(exported.size(), screen.size());
+        const QImage strip = exported.convertToFormat(QImage::Format_RGB32).copy(labelStrip);
+        QVERIFY(inkedRunsAlike(inkedRuns(strip), inkedRuns(screen.copy(labelStrip))));
+    };
+    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
+    form.saveImage.trigger();
+    showsTheSameLabels(QImage::fromData(dir.read(u"chart.png"_s), "png"));
+    form.window.repaintChart();
+    form.copyImage.trigger();
+    showsTheSameLabels(QGuiApplication::clipboard()->image());
+    QVERIFY(fake.messages.isEmpty());
+}
+
 void TestPlotwellWindow::statusLineReadsInEitherPalette_data()
 {
     QTest::addColumn<QPalette>("palette");
@@ -901,6 +1015,58 @@ void TestPlotwellWindow::chartTakesTheFocusAfterQuit()
     QCOMPARE(QApplication::focusWidget(), &form.chart);
     QTest::keyClick(&form.chart, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), &form.quitButton);
+    QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+void TestPlotwellWindow::focusFrameShowsWhileTheChartHasTheFocus()
+{
+    // A highlight that nothing else on the chart is drawn in.
+    QPalette palette = lightPalette();
+    const QColor highlight(255, 0, 144);
+    palette.setColor(QPalette::Highlight, highlight);
+    ApplicationPalette applied(palette);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    showAndLoad(form);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    const QRect frame = form.chart.focusFrame();
+    const QRect plot = form.chart.axisRect()->rect();
+    const QList<QPoint> ring = focusFramePixels(frame);
+    // Around the plot and clear of it, inside the chart and above the controls lying over it.
+    QVERIFY(frame.contains(plot));
+    QVERIFY(std::none_of(ring.cbegin(), ring.cend(), [&plot](const QPoint &p) { return plot.contains(p); }));
+    QVERIFY(form.chart.rect().contains(frame));
+    QVERIFY(frame.bottom() < form.chart.mapFromParent(form.status.geometry().topLeft()).y());
+
+    QCOMPARE(QApplication::focusWidget(), &form.quitButton);
+    QCOMPARE(pixelsOfColour(form.chart.grab().toImage(), ring, highlight), 0);
+
+    QTest::keyClick(&form.quitButton, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &form.chart);
+    QCOMPARE(pixelsOfColour(form.chart.grab().toImage(), ring, highlight), ring.size());
+    // Only the frame: the plot inside it is drawn as before.
+    const QImage focused = form.chart.grab().toImage();
+    QCOMPARE(pixelsOfColour(focused, focusFramePixels(plot.adjusted(2, 2, -2, -2)), highlight), 0);
+
+    // Neither the saved nor the copied image has it, while the chart has the focus.
+    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
+    QTest::keyClick(&form.chart, Qt::Key_S, Qt::ControlModifier);
+    const QImage saved = QImage::fromData(dir.read(u"chart.png"_s), "png");
+    QCOMPARE(saved.size(), form.chart.size());
+    QCOMPARE(pixelsOfColour(saved, ring, highlight), 0);
+    QCOMPARE(QColor(saved.pixel(frame.topLeft())), palette.color(QPalette::Base));
+    form.copyImage.trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), form.chart.size());
+    QCOMPARE(pixelsOfColour(copied, ring, highlight), 0);
+    QCOMPARE(form.chart.hasFocus(), true);
+
+    // Gone when the focus leaves.
+    QTest::keyClick(&form.chart, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &form.quitButton);
+    QCOMPARE(pixelsOfColour(form.chart.grab().toImage(), ring, highlight), 0);
     QVERIFY(!dir.exists(u"result.log"_s));
 }
 
