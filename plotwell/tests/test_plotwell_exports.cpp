@@ -1,7 +1,5 @@
-#include "chart_view.h"
 #include "fake_toolkit.h"
-#include "plotwell_window.h"
-#include "save_dialog.h"
+#include "plotwell_fixture.h"
 #include "window_test.h"
 
 #include <QAction>
@@ -17,13 +15,13 @@
 #include <QTimer>
 
 using namespace rcx::plotwell;
+using namespace rcx::plotwell::testing;
 using namespace Qt::StringLiterals;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
 namespace {
 
-const QByteArray kSmallLog = "1,2,7\r\n9,0,30\r\n1,2,8\r\n";
 const QByteArray kSmallLogCsv = "Record,Tim2,Sen1\r\n1,7,0\r\n2,7,30\r\n3,8,30\r\n";
 // The chart's 417 x 329 pixels at twice the density.
 const QSize kChartAtRatio2(834, 658);
@@ -63,84 +61,6 @@ double differingShare(const QImage &a, const QImage &b)
             differing += l[x] != r[x];
     }
     return double(differing) / (double(left.width()) * left.height());
-}
-
-// The record axis' labels as they are now, from the chart's last redraw.
-QStringList recordLabels(const ChartView &chart)
-{
-    QStringList labels;
-    for (const QString &label : chart.xAxis->tickVectorLabels())
-        if (!label.isEmpty())
-            labels.append(label);
-    return labels;
-}
-
-// The runs of columns of an image that hold ink (a pixel darker than mid grey),
-// as first and last column: where the texts of a strip of it stand.
-QList<QPair<int, int>> inkedRuns(const QImage &image)
-{
-    QList<QPair<int, int>> runs;
-    for (int x = 0; x < image.width(); ++x) {
-        bool inked = false;
-        for (int y = 0; y < image.height() && !inked; ++y)
-            inked = qGray(image.pixel(x, y)) < 128;
-        if (!inked)
-            continue;
-        if (!runs.isEmpty() && runs.last().second == x - 1)
-            runs.last().second = x;
-        else
-            runs.append({x, x});
-    }
-    return runs;
-}
-
-// The same runs, each end within two device pixels.
-bool inkedRunsAlike(const QList<QPair<int, int>> &a, const QList<QPair<int, int>> &b)
-{
-    bool alike = a.size() == b.size();
-    for (int i = 0; alike && i < a.size(); ++i)
-        alike = std::abs(a[i].first - b[i].first) <= 2 && std::abs(a[i].second - b[i].second) <= 2;
-    if (!alike)
-        qWarning() << a << "against" << b;
-    return alike;
-}
-
-template <typename T> T &control(QObject &window, const QString &name)
-{
-    T *found = window.findChild<T *>(name);
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-    return *found;
-}
-
-struct Plotwell {
-    PlotwellWindow window;
-    ChartView &chart = control<ChartView>(window, u"MSChart1"_s);
-    QLabel &status = control<QLabel>(window, u"Label1"_s);
-    QTimer &startTimer = control<QTimer>(window, u"Timer1"_s);
-    QAction &saveImage = control<QAction>(window, u"saveImageAction"_s);
-    QAction &copyImage = control<QAction>(window, u"copyImageAction"_s);
-    QAction &copyData = control<QAction>(window, u"copyDataAction"_s);
-    QAction &saveData = control<QAction>(window, u"saveDataAction"_s);
-    QAction &resetView = control<QAction>(window, u"resetViewAction"_s);
-    // What the window asked its path chooser, in order.
-    QList<SaveRequest> requests;
-
-    // Answers every save dialog with this path (empty: cancelled).
-    void answerDialogsWith(const QString &path)
-    {
-        window.setPathChooser([this, path](const SaveRequest &request) {
-            requests.append(request);
-            return path;
-        });
-    }
-};
-
-void showAndLoad(Plotwell &form)
-{
-    form.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-    QTRY_VERIFY(!form.status.text().isEmpty() && !form.startTimer.isActive());
 }
 
 } // namespace
@@ -393,7 +313,7 @@ void TestPlotwellExports::exportsShowTheScreensRecordLabels()
         QCOMPARE(recordLabels(form.chart), onScreen);
         QCOMPARE(exported.size(), screen.size());
         QVERIFY(inkedRunsAlike(inkedRuns(exported.convertToFormat(QImage::Format_RGB32).copy(labelStrip)),
-                               inkedRuns(screen.copy(labelStrip))));
+                               inkedRuns(screen.copy(labelStrip)), 2));
     };
     form.answerDialogsWith(dir.filePath(u"chart.png"_s));
     form.saveImage.trigger();

@@ -1,8 +1,7 @@
 #include "accessible_controls.h"
-#include "chart_view.h"
 #include "datalog_reader.h"
 #include "fake_toolkit.h"
-#include "plotwell_window.h"
+#include "plotwell_fixture.h"
 #include "window_test.h"
 
 #include <QAction>
@@ -20,6 +19,7 @@
 #include <cmath>
 
 using namespace rcx::plotwell;
+using namespace rcx::plotwell::testing;
 using namespace Qt::StringLiterals;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
@@ -30,7 +30,6 @@ const QString kLoadedStatus = u"Double-click a serie to change axis;"_s;
 const QString kOpeningStatus = u"Opening datalog.dat..."_s;
 const QString kMissingMessage = u"File datalog.dat (containing the datalog) not found"_s;
 const QByteArray kResult = "PLOTWELL.exe ended normally\r\n";
-const QByteArray kSmallLog = "1,2,7\r\n9,0,30\r\n1,2,8\r\n";
 
 // n records alternating between Var1 (the record number) and Sen1 (ten times it).
 QByteArray longLog(int records)
@@ -41,53 +40,12 @@ QByteArray longLog(int records)
     return log;
 }
 
-// A control of the window by its name. Without it every later check would
-// read through a null pointer, so the run stops here, naming what is missing.
-template <typename T> T &control(QObject &window, const QString &name)
-{
-    T *found = window.findChild<T *>(name);
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-    return *found;
-}
-
-// The window and its controls, found by the names they carry for the host's tools.
-struct Plotwell {
-    PlotwellWindow window;
-    ChartView &chart = control<ChartView>(window, u"MSChart1"_s);
-    QPushButton &quitButton = control<QPushButton>(window, u"Command1"_s);
-    QLabel &status = control<QLabel>(window, u"Label1"_s);
-    QTimer &startTimer = control<QTimer>(window, u"Timer1"_s);
-    QAction &saveImage = control<QAction>(window, u"saveImageAction"_s);
-    QAction &copyData = control<QAction>(window, u"copyDataAction"_s);
-    QAction &copyImage = control<QAction>(window, u"copyImageAction"_s);
-    QAction &resetView = control<QAction>(window, u"resetViewAction"_s);
-};
-
-// Shows the window and waits until the start-up load has run.
-void showAndLoad(Plotwell &form)
-{
-    form.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-    QTRY_VERIFY(!form.status.text().isEmpty() && !form.startTimer.isActive());
-}
-
 // Where a double-click lands on the chart.
 enum class ClickOn { RecordAxis, ValueAxis, Line, LegendEntry, EmptyPlot };
 // How the user quits.
 enum class QuitBy { Button, Enter, Esc, EnterOnChart, EscOnChart };
 // What is done to the window before its last resize.
 enum class Before { Nothing, Zoom, Graduation };
-
-// The record axis' labels as they are now, without another replot: what the user sees.
-QStringList recordLabels(const ChartView &chart)
-{
-    QStringList labels;
-    for (const QString &label : chart.xAxis->tickVectorLabels())
-        if (!label.isEmpty())
-            labels.append(label);
-    return labels;
-}
 
 // Neighbouring labels on the record axis must not touch: lying, by their
 // widths; upright, by a line's height.
@@ -186,36 +144,6 @@ void hoverAt(QWidget &widget, const QPointF &point)
     QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&widget, &move);
-}
-
-// The runs of columns of an image that hold ink (a pixel darker than mid grey),
-// as first and last column: where the texts of a strip of it stand.
-QList<QPair<int, int>> inkedRuns(const QImage &image)
-{
-    QList<QPair<int, int>> runs;
-    for (int x = 0; x < image.width(); ++x) {
-        bool inked = false;
-        for (int y = 0; y < image.height() && !inked; ++y)
-            inked = qGray(image.pixel(x, y)) < 128;
-        if (!inked)
-            continue;
-        if (!runs.isEmpty() && runs.last().second == x - 1)
-            runs.last().second = x;
-        else
-            runs.append({x, x});
-    }
-    return runs;
-}
-
-// The same runs, each end within a pixel.
-bool inkedRunsAlike(const QList<QPair<int, int>> &a, const QList<QPair<int, int>> &b)
-{
-    bool alike = a.size() == b.size();
-    for (int i = 0; alike && i < a.size(); ++i)
-        alike = std::abs(a[i].first - b[i].first) <= 1 && std::abs(a[i].second - b[i].second) <= 1;
-    if (!alike)
-        qWarning() << a << "against" << b;
-    return alike;
 }
 
 // Every pixel of the frame's ring, both pixels deep.
@@ -894,7 +822,7 @@ void TestPlotwellWindow::exportsShowTheScreensRecordLabels()
         QVERIFY(!recordLabelsOverlap(form.chart));
         QCOMPARE(exported.size(), screen.size());
         const QImage strip = exported.convertToFormat(QImage::Format_RGB32).copy(labelStrip);
-        QVERIFY(inkedRunsAlike(inkedRuns(strip), inkedRuns(screen.copy(labelStrip))));
+        QVERIFY(inkedRunsAlike(inkedRuns(strip), inkedRuns(screen.copy(labelStrip)), 1));
     };
     form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
     form.saveImage.trigger();

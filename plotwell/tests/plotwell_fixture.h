@@ -1,0 +1,110 @@
+#pragma once
+
+// What plotwell's window tests share: the window with its controls found by
+// the names they carry for the host's tools, the start-up load, and the
+// readings of the record axis' labels on screen and in images.
+
+#include "chart_view.h"
+#include "plotwell_window.h"
+#include "save_dialog.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace rcx::plotwell::testing {
+
+using namespace Qt::StringLiterals;
+
+inline const QByteArray kSmallLog = "1,2,7\r\n9,0,30\r\n1,2,8\r\n";
+
+// A control of the window by its name. Without it every later check would
+// read through a null pointer, so the run stops here, naming what is missing.
+template <typename T> T &control(QObject &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return *found;
+}
+
+struct Plotwell {
+    PlotwellWindow window;
+    ChartView &chart = control<ChartView>(window, u"MSChart1"_s);
+    QPushButton &quitButton = control<QPushButton>(window, u"Command1"_s);
+    QLabel &status = control<QLabel>(window, u"Label1"_s);
+    QTimer &startTimer = control<QTimer>(window, u"Timer1"_s);
+    QAction &saveImage = control<QAction>(window, u"saveImageAction"_s);
+    QAction &copyImage = control<QAction>(window, u"copyImageAction"_s);
+    QAction &copyData = control<QAction>(window, u"copyDataAction"_s);
+    QAction &saveData = control<QAction>(window, u"saveDataAction"_s);
+    QAction &resetView = control<QAction>(window, u"resetViewAction"_s);
+    // What the window asked its path chooser, in order.
+    QList<SaveRequest> requests;
+
+    // Answers every save dialog with this path (empty: cancelled).
+    void answerDialogsWith(const QString &path)
+    {
+        window.setPathChooser([this, path](const SaveRequest &request) {
+            requests.append(request);
+            return path;
+        });
+    }
+};
+
+// Shows the window and waits until the start-up load has run.
+inline void showAndLoad(Plotwell &form)
+{
+    form.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QTRY_VERIFY(!form.status.text().isEmpty() && !form.startTimer.isActive());
+}
+
+// The record axis' labels as they are now, from the chart's last redraw: what the user sees.
+inline QStringList recordLabels(const ChartView &chart)
+{
+    QStringList labels;
+    for (const QString &label : chart.xAxis->tickVectorLabels())
+        if (!label.isEmpty())
+            labels.append(label);
+    return labels;
+}
+
+// The runs of columns of an image that hold ink (a pixel darker than mid grey),
+// as first and last column: where the texts of a strip of it stand.
+inline QList<QPair<int, int>> inkedRuns(const QImage &image)
+{
+    QList<QPair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            inked = qGray(image.pixel(x, y)) < 128;
+        if (!inked)
+            continue;
+        if (!runs.isEmpty() && runs.last().second == x - 1)
+            runs.last().second = x;
+        else
+            runs.append({x, x});
+    }
+    return runs;
+}
+
+// The same runs, each end within the given number of pixels: the screen draws
+// cached labels on whole pixels, an export does not.
+inline bool inkedRunsAlike(const QList<QPair<int, int>> &a, const QList<QPair<int, int>> &b, int tolerance)
+{
+    bool alike = a.size() == b.size();
+    for (int i = 0; alike && i < a.size(); ++i)
+        alike = std::abs(a[i].first - b[i].first) <= tolerance &&
+                std::abs(a[i].second - b[i].second) <= tolerance;
+    if (!alike)
+        qWarning() << a << "against" << b;
+    return alike;
+}
+
+} // namespace rcx::plotwell::testing
