@@ -67,6 +67,13 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     connect(m_chart, &ChartView::seriesActivated, this, &PlotwellWindow::toggleSeriesAxis);
 
     m_choosePath = [this](const SaveRequest &request) { return chooseSavePath(this, request); };
+    buildChartMenu();
+    bindChartKeys();
+}
+
+// The chart's right-click menu: its exports and the view's reset.
+void PlotwellWindow::buildChartMenu()
+{
     m_saveImageAction = new QAction(u"Save chart as image..."_s, this);
     m_saveImageAction->setObjectName(u"saveImageAction"_s);
     m_copyImageAction = new QAction(u"Copy chart image"_s, this);
@@ -88,7 +95,6 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     m_chartMenu->addAction(m_resetViewAction);
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_chart, &QWidget::customContextMenuRequested, this, &PlotwellWindow::showChartMenu);
-    bindChartKeys();
 }
 
 // Ctrl+C and Ctrl+S act, while the chart has the focus, through the menu's own actions.

@@ -66,6 +66,7 @@ private Q_SLOTS:
 
 private:
     void placeControls();
+    void buildChartMenu();
     void bindChartKeys();
 
     ChartView *m_chart = nullptr;
