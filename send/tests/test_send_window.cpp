@@ -1,3 +1,4 @@
+#include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "message_packet.h"
 #include "pseudo_terminal.h"
@@ -69,6 +70,7 @@ public:
     static void initMain() { rcx::testing::useOffscreenPlatform(); }
 
 private Q_SLOTS:
+    void assistiveToolsNameEveryControl();
     void layout();
     void tabOrderRunsEntrySendQuit();
     void typedKeysAreFiltered_data();
@@ -664,6 +666,20 @@ void TestSendWindow::closeDuringTheEchoWaitIsHonouredAfterTheWarning()
              qPrintable(fake.messages.first()));
     QVERIFY(!form.isVisible());
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));
+}
+
+// What assistive tools read out: the window, then Text1 (named after its
+// "Value" label), Command1 and Command2.
+void TestSendWindow::assistiveToolsNameEveryControl()
+{
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    SendWindow form(u"/nonexistent"_s); // never opened: nothing is sent
+    form.show();
+    const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
+    QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
+    QCOMPARE(walked.names, (QStringList{u"Form1: PC Send Messages"_s, u"Text1: Value"_s, u"Command1: send"_s,
+                                        u"Command2: Quit"_s}));
 }
 
 QTEST_MAIN(TestSendWindow)
