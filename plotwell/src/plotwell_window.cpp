@@ -189,17 +189,24 @@ void PlotwellWindow::showChartMenu(const QPoint &pos)
     m_chartMenu->popup(m_chart->mapToGlobal(pos));
 }
 
+// The chosen path, with the first file type's suffix where a chooser gave a
+// name without one; empty when cancelled.
+QString PlotwellWindow::chooseSavePathWithSuffix(const SaveRequest &request) const
+{
+    QString path = m_choosePath(request);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += u'.' + filterSuffix(request.filters.value(0));
+    return path;
+}
+
 void PlotwellWindow::saveChartImageAs()
 {
-    QString path =
-        m_choosePath({u"Save chart as image"_s,
-                      {u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s},
-                      u"datalog.png"_s});
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u".png"_s;
-    saveChartImage(path);
+    const QString path = chooseSavePathWithSuffix(
+        {u"Save chart as image"_s,
+         {u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s},
+         u"datalog.png"_s});
+    if (!path.isEmpty())
+        saveChartImage(path);
 }
 
 bool PlotwellWindow::saveChartImage(const QString &path)
@@ -213,12 +220,10 @@ bool PlotwellWindow::saveChartImage(const QString &path)
 
 void PlotwellWindow::saveChartDataAs()
 {
-    QString path = m_choosePath({u"Save data as CSV"_s, {u"CSV file (*.csv)"_s}, u"datalog.csv"_s});
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u".csv"_s;
-    saveChartData(path);
+    const QString path =
+        chooseSavePathWithSuffix({u"Save data as CSV"_s, {u"CSV file (*.csv)"_s}, u"datalog.csv"_s});
+    if (!path.isEmpty())
+        saveChartData(path);
 }
 
 bool PlotwellWindow::saveChartData(const QString &path)

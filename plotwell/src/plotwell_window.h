@@ -67,6 +67,7 @@ private Q_SLOTS:
 private:
     void placeControls();
     void buildChartMenu();
+    QString chooseSavePathWithSuffix(const SaveRequest &request) const;
     void bindChartKeys();
 
     ChartView *m_chart = nullptr;

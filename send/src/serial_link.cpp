@@ -110,18 +110,26 @@ QString drain(QSerialPort &port)
     return {};
 }
 
+// Runs the loop until it is quit or the time is up. Events other than user
+// input go on meanwhile, so the window keeps painting; user input waits until
+// the send is over.
+void runWithoutUserInput(QEventLoop &loop, int milliseconds)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(milliseconds);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 // Waits, for a bounded time, until the port has taken every byte; false when
-// it has not. Events other than user input go on meanwhile, so the window
-// keeps painting; user input waits until the send is over.
+// it has not.
 bool waitUntilWritten(QSerialPort &port)
 {
     if (port.bytesToWrite() == 0)
         return true;
     QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&port, &QSerialPort::bytesWritten, &loop, [&] {
         if (port.bytesToWrite() == 0)
             loop.quit();
@@ -130,8 +138,7 @@ bool waitUntilWritten(QSerialPort &port)
         if (error != QSerialPort::NoError)
             loop.quit();
     });
-    deadline.start(kWriteTimeoutMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    runWithoutUserInput(loop, kWriteTimeoutMs);
     return port.bytesToWrite() == 0 && port.error() == QSerialPort::NoError;
 }
 
@@ -141,8 +148,7 @@ struct Echo {
 };
 
 // Reads back what the tower repeats of the packet until the deadline, or
-// until the echo is complete or already differs from the packet. Events other
-// than user input go on meanwhile, as while writing.
+// until the echo is complete or already differs from the packet.
 Echo readEcho(QSerialPort &port, const QByteArray &packet, const QDeadlineTimer &deadline)
 {
     Echo echo;
@@ -160,10 +166,6 @@ Echo readEcho(QSerialPort &port, const QByteArray &packet, const QDeadlineTimer 
     if (takeArrived() || deadline.hasExpired())
         return echo;
     QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&port, &QSerialPort::readyRead, &loop, [&] {
         if (take())
             loop.quit();
@@ -175,8 +177,7 @@ Echo readEcho(QSerialPort &port, const QByteArray &packet, const QDeadlineTimer 
             loop.quit();
         }
     });
-    timer.start(int(deadline.remainingTime()));
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    runWithoutUserInput(loop, int(deadline.remainingTime()));
     if (!echo.unreadable)
         takeArrived(); // bytes that came in with the deadline
     return echo;
