@@ -66,6 +66,11 @@ InputFile openInputFile(const QString &path)
     }
     input.size = input.file->size();
 #endif
+    if (input.size > kMaxInputFileSize) {
+        input.file.reset();
+        input.status = InputFile::Status::TooLarge;
+        return input;
+    }
     input.status = InputFile::Status::Opened;
     return input;
 }

@@ -16,6 +16,7 @@ struct InputFile {
     enum class Status {
         Opened,     // file is open; size is what it held when opened
         NotRegular, // a folder, pipe, device or socket (links followed): nothing was read from it
+        TooLarge,   // a regular file over kMaxInputFileSize; size says how large, it is not kept open
         Failed,     // it could not be opened; reason says why
     };
     Status status = Status::Failed;
@@ -29,7 +30,8 @@ bool isRegularFile(const QString &path);
 
 // Opens path for reading without ever waiting: a FIFO without a writer would
 // block the caller for good and a device never ends, so the opened descriptor's
-// type is checked before anything is read, and only a regular file is kept.
+// type is checked before anything is read, and only a regular file of at most
+// kMaxInputFileSize bytes is kept.
 InputFile openInputFile(const QString &path);
 
 } // namespace rcx

@@ -74,11 +74,11 @@ MapData readMapRecords(QIODevice *device, qint64 byteLimit)
 MapData readMapData(const QString &path)
 {
     const InputFile input = openInputFile(path);
-    if (input.status != InputFile::Status::Opened || input.size > kMaxInputFileSize) {
+    if (input.status != InputFile::Status::Opened) {
         MapData data;
         MapReadProblem problem;
-        problem.kind = input.status == InputFile::Status::Opened ? MapReadProblem::Kind::TooLarge
-                                                                 : MapReadProblem::Kind::CannotOpen;
+        problem.kind = input.status == InputFile::Status::TooLarge ? MapReadProblem::Kind::TooLarge
+                                                                   : MapReadProblem::Kind::CannotOpen;
         problem.record = 1;
         problem.reason = input.reason;
         problem.fileSize = input.size;

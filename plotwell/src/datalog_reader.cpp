@@ -144,10 +144,10 @@ DatalogLoad readDatalog(SeriesTable &table)
         load.outcome = LoadOutcome::Missing;
         return load;
     }
-    if (input.status == InputFile::Status::Failed || input.size > kMaxInputFileSize) {
+    if (input.status != InputFile::Status::Opened) {
         DatalogFault f;
-        f.kind = input.status == InputFile::Status::Failed ? DatalogFaultKind::CannotOpen
-                                                           : DatalogFaultKind::TooLarge;
+        f.kind = input.status == InputFile::Status::TooLarge ? DatalogFaultKind::TooLarge
+                                                             : DatalogFaultKind::CannotOpen;
         f.text = input.reason;
         f.fileSize = input.size;
         load.fault = f;
