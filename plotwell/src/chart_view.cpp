@@ -533,11 +533,6 @@ QString ChartView::toolTipAt(const QPointF &pos) const
     return lines.size() > 1 ? lines.join(u'\n') : QString();
 }
 
-QImage ChartView::chartImage()
-{
-    return toPixmap(width(), height()).toImage();
-}
-
 void ChartView::resizeEvent(QResizeEvent *event)
 {
     fitLegend();

@@ -66,7 +66,6 @@ public:
     QString toolTipAt(const QPointF &pos) const;
     // The line drawn across the plot on the record under the mouse.
     QCPItemStraightLine *crosshair() const { return m_crosshair; }
-    QImage chartImage();
 
     // The focus frame, drawn while the chart has the focus: the outer two
     // pixels of this rectangle, which lies one pixel clear of the plot.
