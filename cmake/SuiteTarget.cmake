@@ -2,7 +2,9 @@
 # target, at creation, so none of the six programs can miss them.
 
 function(suite_configure_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # A name that hides another and a C cast that may mean any of four casts are
+  # the faults these two catch; neither has a place in this code.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast)
   if(SUITE_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
