@@ -117,9 +117,9 @@ void PathsketchWindow::drawMap()
 
     const MapData data = readMapData(path);
     QStringList problems;
-    if (data.problem && (data.problem->kind == MapReadProblem::Kind::CannotOpen ||
-                         data.problem->kind == MapReadProblem::Kind::TooLarge)) {
-        showMessage(describeReadProblem(*data.problem, path, 0));
+    if (data.fault &&
+        (data.fault->kind == ReadFault::Kind::CannotOpen || data.fault->kind == ReadFault::Kind::TooLarge)) {
+        showMessage(describeReadFault(*data.fault, path, 0));
         return;
     }
 
@@ -130,8 +130,8 @@ void PathsketchWindow::drawMap()
     update();
 
     const int recordsDrawn = int(std::max<qsizetype>(0, m_drawnPath.size() - 1));
-    if (data.problem)
-        problems.append(describeReadProblem(*data.problem, path, recordsDrawn));
+    if (data.fault)
+        problems.append(describeReadFault(*data.fault, path, recordsDrawn));
     if (computed.problem)
         problems.append(describePathProblem(*computed.problem, path, recordsDrawn));
     if (!problems.isEmpty())
