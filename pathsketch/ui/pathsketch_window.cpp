@@ -117,9 +117,9 @@ void PathsketchWindow::drawMap()
 
     const MapData map = readMapData(path);
     QStringList problems;
-    if (map.problem && (map.problem->kind == MapReadProblem::Kind::CannotOpen ||
-                        map.problem->kind == MapReadProblem::Kind::TooLarge)) {
-        showMessage(describeReadProblem(*map.problem, path, 0));
+    if (map.fault &&
+        (map.fault->kind == ReadFault::Kind::CannotOpen || map.fault->kind == ReadFault::Kind::TooLarge)) {
+        showMessage(describeReadFault(*map.fault, path, 0));
         return;
     }
 
@@ -130,8 +130,8 @@ void PathsketchWindow::drawMap()
     update();
 
     const int recordsDrawn = int(std::max<qsizetype>(0, m_drawnPath.size() - 1));
-    if (map.problem)
-        problems.append(describeReadProblem(*map.problem, path, recordsDrawn));
+    if (map.fault)
+        problems.append(describeReadFault(*map.fault, path, recordsDrawn));
     if (computed.problem)
         problems.append(describePathProblem(*computed.problem, path, recordsDrawn));
     if (!problems.isEmpty())
