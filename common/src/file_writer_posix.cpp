@@ -111,8 +111,8 @@ Destination destinationOf(const QString &path)
     Descriptor linkFolder;                              // where a relative link is read from
     for (int depth = 0;; ++depth) {
         const auto [folderPath, name] = splitPath(current);
-        Descriptor folder(::openat(linkFolder.isValid() ? linkFolder.get() : AT_FDCWD,
-                                   folderPath.constData(), kFolderOpenFlags));
+        Descriptor folder(::openat(linkFolder.isValid() ? linkFolder.get() : AT_FDCWD, folderPath.constData(),
+                                   kFolderOpenFlags));
         if (!folder.isValid()) {
             destination.reason = systemReason(errno);
             return destination;
@@ -122,6 +122,11 @@ Destination destinationOf(const QString &path)
             return destination;
         }
         struct stat status = {};
+        // A removed folder (a working directory deleted under the program) takes nothing.
+        if (::fstat(folder.get(), &status) == 0 && status.st_nlink == 0) {
+            destination.reason = systemReason(ENOENT);
+            return destination;
+        }
         if (::fstatat(folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
                 destination.reason = systemReason(errno);
@@ -167,7 +172,8 @@ bool isAppendOnlyFolder(int folder)
 #if defined(__linux__) && defined(FS_IOC_GETFLAGS)
     const Descriptor opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int flags = 0;
-    return opened.isValid() && ::ioctl(opened.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    return opened.isValid() && ::ioctl(opened.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags & FS_APPEND_FL) != 0;
 #else
     Q_UNUSED(folder);
     return false;
@@ -196,7 +202,8 @@ Scratch makeScratch(const Destination &destination, mode_t mode)
 {
     Scratch scratch;
 #ifdef O_TMPFILE
-    scratch.file = Descriptor(::openat(destination.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    scratch.file =
+        Descriptor(::openat(destination.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (scratch.file.isValid())
         return scratch;
     // Not every file system makes unnamed files; any other refusal applies to a named one too.
@@ -291,13 +298,15 @@ int replace(Scratch &scratch, const Destination &destination, const QByteArray &
 }
 
 // The folder takes no new file: the content over the start of the existing
-// one in one write, then cut to its length and synced. The file is opened
+// one in one write, then cut to its length and synced; a reader sees the old
+// first line (followed by zero bytes where the file grew), the new one, or the
+// new one followed by the rest of the old. The file is opened
 // without following a link and without waiting, and written only when it is
 // still the regular file that was found.
 int rewriteInPlace(const Destination &destination, const QByteArray &content)
 {
-    const Descriptor file(
-        ::openat(destination.folder.get(), destination.name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor file(::openat(destination.folder.get(), destination.name.constData(),
+                                   O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.isValid())
         return errno;
     struct stat status = {};
@@ -306,6 +315,10 @@ int rewriteInPlace(const Destination &destination, const QByteArray &content)
     if (!S_ISREG(status.st_mode) || status.st_ino != destination.status.st_ino ||
         status.st_dev != destination.status.st_dev)
         return ESTALE;
+    // A longer line first makes room: a reader could otherwise see the new
+    // bytes cut at the old length, before the write has set the new one.
+    if (status.st_size < content.size() && ::ftruncate(file.get(), off_t(content.size())) != 0)
+        return errno;
     ssize_t written = 0;
     do {
         written = ::pwrite(file.get(), content.constData(), size_t(content.size()), 0);
@@ -340,7 +353,8 @@ FileWrite writeWholeFile(const QString &path, const QByteArray &content, InPlace
         return result;
     }
 
-    Scratch scratch = makeScratch(destination, destination.exists ? destination.status.st_mode & 07777 : 0666);
+    Scratch scratch =
+        makeScratch(destination, destination.exists ? destination.status.st_mode & 07777 : 0666);
     int error = scratch.error;
     if (scratch.file.isValid()) {
         error = replace(scratch, destination, content);
