@@ -134,10 +134,9 @@ void TestPlotwellExports::pngKeepsEveryDevicePixel()
     form.saveImage.trigger();
     QCOMPARE(form.requests.size(), 1);
     QCOMPARE(form.requests[0].title, u"Save chart as image"_s);
-    QCOMPARE(form.requests[0].filters.size(), 3);
-    QVERIFY(form.requests[0].filters[0].contains(u"(*.png)"_s));
-    QVERIFY(form.requests[0].filters[1].contains(u"(*.pdf)"_s));
-    QVERIFY(form.requests[0].filters[2].contains(u"(*.svg)"_s));
+    QCOMPARE(form.requests[0].filters,
+             (QStringList{u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s,
+                          u"JPEG image (*.jpg *.jpeg)"_s, u"BMP image (*.bmp)"_s}));
     QCOMPARE(form.requests[0].suggestedName, u"datalog.png"_s);
 
     const QByteArray bytes = dir.read(u"chart.png"_s);
@@ -333,6 +332,7 @@ void TestPlotwellExports::saveDialogAddsTheTypesSuffix_data()
     QTest::newRow("pdf chosen, no suffix typed") << 1 << u"chart"_s << u"chart.pdf"_s;
     QTest::newRow("svg chosen, no suffix typed") << 2 << u"chart"_s << u"chart.svg"_s;
     QTest::newRow("a typed suffix is kept") << 1 << u"chart.svg"_s << u"chart.svg"_s;
+    QTest::newRow("a name with a dot gets no suffix from the dialog") << 1 << u"chart.v2"_s << u"chart.v2"_s;
 }
 
 // The real dialog, answered without its modal loop.
@@ -346,7 +346,7 @@ void TestPlotwellExports::saveDialogAddsTheTypesSuffix()
                               {u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s},
                               u"datalog.png"_s};
     QString proposed;
-    const QString path = chooseSavePath(nullptr, request, [&](QFileDialog &dialog) {
+    const SaveChoice choice = chooseSavePath(nullptr, request, [&](QFileDialog &dialog) {
         proposed = dialog.selectedFiles().value(0);
         [&] {
             QCOMPARE(dialog.windowTitle(), request.title);
@@ -359,8 +359,9 @@ void TestPlotwellExports::saveDialogAddsTheTypesSuffix()
         return true;
     });
     QCOMPARE(proposed, dir.filePath(u"datalog.png"_s));
-    QCOMPARE(path, dir.filePath(chosen));
-    QVERIFY(chooseSavePath(nullptr, request, [](QFileDialog &) { return false; }).isEmpty());
+    QCOMPARE(choice.path, dir.filePath(chosen));
+    QCOMPARE(choice.type, filter);
+    QVERIFY(chooseSavePath(nullptr, request, [](QFileDialog &) { return false; }).path.isEmpty());
 }
 
 // Qt's file dialog writes its history into the user's settings when it goes; nothing may stay.
