@@ -109,6 +109,7 @@ Destination destinationOf(const QString &path)
     QByteArray current = QFile::encodeName(path);
     QString shown = QFileInfo(path).absoluteFilePath(); // for the message naming a link's target
     Descriptor linkFolder;                              // where a relative link is read from
+    int retries = 0;
     for (int depth = 0;; ++depth) {
         const auto [folderPath, name] = splitPath(current);
         Descriptor folder(::openat(linkFolder.isValid() ? linkFolder.get() : AT_FDCWD, folderPath.constData(),
@@ -142,7 +143,13 @@ Destination destinationOf(const QString &path)
                 return destination;
             }
             int error = 0;
-            current = readLinkAt(folder.get(), name, error);
+            const QByteArray target = readLinkAt(folder.get(), name, error);
+            // No longer a link: the name was replaced meanwhile; look at it again.
+            if (error == EINVAL && ++retries < kMaxLinkDepth) {
+                --depth;
+                continue;
+            }
+            current = target;
             if (error != 0) {
                 destination.reason = systemReason(error);
                 return destination;
