@@ -86,6 +86,8 @@ private Q_SLOTS:
     void pngKeepsEveryDevicePixel();
     void vectorFormatsByTheChosenType_data();
     void vectorFormatsByTheChosenType();
+    void typedNameAndChosenTypeDecideTheFile_data();
+    void typedNameAndChosenTypeDecideTheFile();
     void cancelledDialogsWriteNothing();
     void csvHoldsTheChartedValues();
     void failuresNameTheFileAndTheReason_data();
@@ -183,6 +185,60 @@ void TestPlotwellExports::vectorFormatsByTheChosenType()
     QVERIFY(!bytes.contains("older file"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // the log and the chart
     QVERIFY(fake.messages.isEmpty());
+}
+
+void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile_data()
+{
+    QTest::addColumn<bool>("data");    // "Save data as CSV...", else "Save chart as image..."
+    QTest::addColumn<int>("chosen");   // the file type chosen in the dialog
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved"); // the file made; empty: none, the user is told
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("PDF chosen, a name with a dot") << false << 1 << u"chart.v2"_s << u"chart.v2"_s
+                                                   << QByteArray("%PDF-");
+    QTest::newRow("SVG chosen, a name ending in a dot")
+        << false << 2 << u"chart."_s << u"chart.svg"_s << QByteArray("<?xml");
+    QTest::newRow("PNG chosen, .jpg typed") << false << 0 << u"grafik.jpg"_s << u"grafik.jpg"_s
+                                            << QByteArray("\xff\xd8\xff");
+    QTest::newRow("PDF chosen, .jpeg typed") << false << 1 << u"grafik.jpeg"_s << u"grafik.jpeg"_s
+                                             << QByteArray("\xff\xd8\xff");
+    QTest::newRow("PNG chosen, .bmp typed") << false << 0 << u"grafik.bmp"_s << u"grafik.bmp"_s
+                                            << QByteArray("BM");
+    QTest::newRow("PNG chosen, .svg typed") << false << 0 << u"chart.svg"_s << u"chart.svg"_s
+                                            << QByteArray("<?xml");
+    QTest::newRow(".gif cannot be written") << false << 0 << u"grafik.gif"_s << QString() << QByteArray();
+    QTest::newRow("CSV chosen, a name ending in a dot")
+        << true << 0 << u"data."_s << u"data.csv"_s << QByteArray("Record,Tim2");
+    QTest::newRow("CSV chosen, .png typed") << true << 0 << u"data.png"_s << QString() << QByteArray();
+}
+
+void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile()
+{
+    QFETCH(bool, data);
+    QFETCH(int, chosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, magic);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    form.answerDialogsWith(dir.filePath(typed), chosen);
+    (data ? form.saveData : form.saveImage).trigger();
+    QStringList files{u"datalog.dat"_s};
+    if (saved.isEmpty()) {
+        QCOMPARE(fake.messages.size(), 1);
+        QVERIFY2(fake.messages[0].contains(dir.filePath(typed)) &&
+                     fake.messages[0].contains(u"cannot be written"_s),
+                 qPrintable(fake.messages[0]));
+    } else {
+        QCOMPARE(fake.messages, QStringList());
+        QVERIFY(dir.read(saved).startsWith(magic));
+        files.append(saved);
+        files.sort();
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
 }
 
 void TestPlotwellExports::cancelledDialogsWriteNothing()
