@@ -138,12 +138,13 @@ class InstalledArchiveTest(HostTestCase):
                     os.remove(os.path.join(place, RESULT))
 
     def test_a_folder_the_user_cannot_write_keeps_the_older_result(self):
+        # As unpacked by another user (root, under /opt, say): the folder and
+        # an older result.log in it are the user's to read, not to write.
         pathsketch = next(entry for entry in PROGRAMS if entry.name == "pathsketch")
         self.copy_as_user(pathsketch.sample, self.bin)
-        # The user's older result, in a folder that takes no new file from the user.
         with open(os.path.join(self.bin, RESULT), "wb") as f:
             f.write(b"older\r\n")
-        os.chown(os.path.join(self.bin, RESULT), self.uid, self.gid)
+        os.chmod(os.path.join(self.bin, RESULT), 0o444)
         os.chmod(self.bin, 0o555)
         cwd = self.user_folder("host")
         program = self.start_as_user(pathsketch, cwd)
