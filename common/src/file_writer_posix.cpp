@@ -378,7 +378,7 @@ FileWrite writeWholeFile(const QString &path, const QByteArray &content, InPlace
 
 QString workingDirectoryPath()
 {
-    const QString current = QDir::currentPath();
+    QString current = QDir::currentPath();
 #ifdef __linux__
     // A removed working directory has no path for getcwd; the system still tells the one it had.
     if (current.isEmpty()) {

@@ -27,7 +27,7 @@ struct FileType {
 enum class PictureKind { Png, Jpeg, Bmp, Pdf, Svg };
 
 struct PictureFormat {
-    PictureKind kind;
+    PictureKind kind = PictureKind::Png;
     FileType type;
 };
 
