@@ -1,10 +1,10 @@
 #include "toolkit.h"
 
+#include "program_runner.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-
-#include <cstdlib>
 
 namespace rcx {
 namespace {
@@ -39,12 +39,7 @@ public:
 
     void beep() override { QApplication::beep(); }
 
-    [[noreturn]] void terminate() override
-    {
-        // Everything the programs write is committed before they terminate,
-        // so nothing is left to flush.
-        std::_Exit(0);
-    }
+    [[noreturn]] void terminate() override { endProgramNow(); }
 };
 
 QtToolkit g_qtToolkit;
