@@ -14,11 +14,12 @@ class QtToolkit final : public Toolkit
 public:
     void showMessage(QWidget *parent, const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
-                        parent);
-        // Messages quote paths and typed text: shown as they are, never read as markup.
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        showBox(parent, text, QMessageBox::NoIcon);
+    }
+
+    void showWarning(QWidget *parent, const QString &text) override
+    {
+        showBox(parent, text, QMessageBox::Warning);
     }
 
     bool askYesNo(QWidget *parent, const QString &text) override
@@ -44,6 +45,15 @@ public:
         // Everything the programs write is committed before they terminate,
         // so nothing is left to flush.
         std::_Exit(0);
+    }
+
+private:
+    static void showBox(QWidget *parent, const QString &text, QMessageBox::Icon icon)
+    {
+        QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+        // Messages quote paths and typed text: shown as they are, never read as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     }
 };
 
