@@ -82,7 +82,7 @@ public:
             std::unique_lock lock(m_mutex);
             m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                [&] { return m_received.size() >= count; });
-            const QByteArray bytes = m_received.left(count);
+            QByteArray bytes = m_received.left(count);
             m_received.remove(0, bytes.size());
             return bytes;
         }
