@@ -269,16 +269,20 @@ class FailureTest(SendTestCase):
         self.assertEqual(self.visible_windows(program), 1)
         self.assertTrue(program.running())
 
+    def assertSendIsRefused(self, program, window, keys, screenshot):
+        """Types keys and Enter: a message box comes, Enter closes it, the program stays."""
+        window.key(*keys, "Return")
+        box = self.message_box(program)
+        self.keep_screenshot(self.display, screenshot)
+        box.key("Return")
+        self.assertMessageBoxGone()
+        self.assertTrue(program.running())
+
     def test_port_that_is_no_terminal_shows_the_reason(self):
         not_a_tty = self.write("not-a-tty", b"")
         program = self.start("send", wrapper=bound_over_port_one(not_a_tty))
         window = program.window(CAPTION)
-        window.key("5", "Return")
-        box = self.message_box(program)
-        self.keep_screenshot(self.display, "send-not-a-terminal.png")
-        box.key("Return")
-        self.assertMessageBoxGone()
-        self.assertTrue(program.running())
+        self.assertSendIsRefused(program, window, ["5"], "send-not-a-terminal.png")
         self.assertEqual(os.path.getsize(not_a_tty), 0)
 
     def test_missing_port_shows_the_reason_and_the_next_send_tries_again(self):
@@ -300,18 +304,13 @@ class FailureTest(SendTestCase):
         self.assertEnds(program)
         self.assertResult(b"0\r\n")
 
-
     def test_missing_port_with_a_usb_adapter_gives_the_command_that_makes_it_port_one(self):
         saved = self.path("saved-dev")
         os.mkdir(saved)
         self.pty.answer_as("tower")
         program = self.start("send", wrapper=without_port_one(saved, usb_adapter=self.pty.path))
         window = program.window(CAPTION)
-        window.key("7", "Return")
-        box = self.message_box(program)
-        self.keep_screenshot(self.display, "send-port-missing-usb-adapter.png")
-        box.key("Return")
-        self.assertMessageBoxGone()
+        self.assertSendIsRefused(program, window, ["7"], "send-port-missing-usb-adapter.png")
         self.assertEqual(self.pty.pending(), b"", "something reached the adapter")
         # The command the message gives, run in the program's own /dev: the
         # number kept in the entry then goes out through the adapter.
