@@ -70,16 +70,23 @@ QString permissionAdvice(const OpenFailure &failure)
         return u" To join it, run: sudo adduser %1 %2 and then log out and log in again."_s.arg(user, group);
     };
     if (!access.known) {
-        return u" Your user must be allowed to read and write the device (on Debian, by being a member of "
-               u"the "
-               "group \"dialout\")."_s +
-               joinCommand(u"dialout"_s);
+        const QString allowed = u" Your user must be allowed to read and write the device (on Debian, by "
+                                "being a member of the group \"dialout\")."_s;
+        return allowed + joinCommand(u"dialout"_s);
     }
-    if (access.groupReadWrite && !access.rootGroup)
-        return u" Your user must be a member of the group \"%1\", which owns the device."_s.arg(
-                   access.group) +
-               joinCommand(access.group);
+    if (access.groupReadWrite && !access.rootGroup) {
+        const QString join = u" Your user must be a member of the group \"%1\", which owns the device."_s;
+        return join.arg(access.group) + joinCommand(access.group);
+    }
     const QString mode = u"%1"_s.arg(access.mode, 3, 8, QChar(u'0'));
+    const QString rules = u" The device's group and mode are set by the system's device rules (udev): a rule "
+                          "that gives it the group \"dialout\" with mode 660 lets the members of that group "
+                          "use it."_s;
+    if (access.ownedByUser) {
+        const QString own =
+            u" Your user owns the device, but its mode %1 does not let its owner read and write it."_s;
+        return own.arg(mode) + rules;
+    }
     QString advice = access.owner == u"root"_s
                          ? u" Only root may use the port"_s
                          : u" Only its owner \"%1\" (or root) may use the port"_s.arg(access.owner);
@@ -87,18 +94,10 @@ QString permissionAdvice(const OpenFailure &failure)
         access.rootGroup
             ? u": the device belongs to the group \"root\" (mode %1), which is no group to join."_s.arg(mode)
             : u": its mode %1 gives its group \"%2\" no read and write access."_s.arg(mode, access.group);
-    advice +=
-        u" The device's group and mode are set by the system's device rules (udev): a rule that gives it "
-        "the group \"dialout\" with mode 660 lets the members of that group use it."_s;
-    return advice;
+    return advice + rules;
 }
 
 } // namespace
-
-QString deviceOwnerGroup(const QString &path)
-{
-    return deviceAccess(path).group;
-}
 
 DeviceAccess deviceAccess(const QString &path)
 {
@@ -114,6 +113,7 @@ DeviceAccess deviceAccess(const QString &path)
     const struct group *group = ::getgrgid(status.st_gid);
     access.group = group ? QString::fromLocal8Bit(group->gr_name) : QString::number(status.st_gid);
     access.rootGroup = status.st_gid == 0;
+    access.ownedByUser = status.st_uid == ::geteuid();
     access.groupReadWrite = (status.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     access.mode = status.st_mode & 0777;
 #else

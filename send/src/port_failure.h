@@ -9,10 +9,6 @@
 
 namespace rcx::send {
 
-// The group that owns a device file (on Debian, "dialout" for serial ports);
-// empty when the file cannot be looked up.
-QString deviceOwnerGroup(const QString &path);
-
 // The name of the user the program runs as, for the command that lets that
 // user open the port; empty when it cannot be looked up.
 QString currentUserName();
@@ -23,6 +19,7 @@ struct DeviceAccess {
     QString owner;      // user name, or number when it has no name
     QString group;      // likewise
     bool rootGroup = false;
+    bool ownedByUser = false;    // the program's user owns it
     bool groupReadWrite = false; // the mode lets the group read and write
     uint mode = 0;               // the permission bits
 };

@@ -71,8 +71,8 @@ private Q_SLOTS:
     void permissionAdviceFollowsTheDeviceMode_data();
     void permissionAdviceFollowsTheDeviceMode();
     void otherFailuresGiveNoGroupAdvice();
-    void ownerGroupIsLookedUpOnTheDevice();
-    void deniedDeviceNamesItsGroup();
+    void ownerGroupAndModeAreLookedUpOnTheDevice();
+    void deniedDeviceOfTheUserSaysItsModeStandsInTheWay();
     void missingOrEmptyPortListsTheSerialDevices_data();
     void missingOrEmptyPortListsTheSerialDevices();
     void deniedPortAsAnotherUserFollowsTheDeviceMode_data();
@@ -223,20 +223,23 @@ void TestSerialLink::permissionAdviceFollowsTheDeviceMode_data()
     QTest::newRow("root:root 660: never join root, only root may use it")
         << u"root"_s << u"root"_s << 0660u
         << QStringList{u"Only root may use the port: the device belongs to the group \"root\" (mode 660), "
-                       u"which is "
-                       "no group to join."_s,
+                       "which is no group to join."_s,
                        rules}
         << noJoining;
     QTest::newRow("root:dialout 600: the group has no access, so joining it would not help")
         << u"root"_s << u"dialout"_s << 0600u
         << QStringList{u"Only root may use the port: its mode 600 gives its group \"dialout\" no read and "
-                       u"write "
-                       "access."_s,
+                       "write access."_s,
                        rules}
         << noJoining;
     QTest::newRow("bob:dialout 640: the group may only read")
         << u"bob"_s << u"dialout"_s << 0640u
         << QStringList{u"Only its owner \"bob\" (or root) may use the port: its mode 640"_s} << noJoining;
+    QTest::newRow("the user's own device, 400: its mode stands in the way")
+        << u"alice"_s << u"alice"_s << 0400u
+        << QStringList{u"Your user owns the device, but its mode 400 does not let its owner read and write it."_s,
+                       rules}
+        << noJoining;
     QTest::newRow("device not looked up: a command that works as typed")
         << QString() << QString() << 0u << QStringList{u"\"dialout\""_s, u"sudo adduser alice dialout"_s}
         << QStringList{u"Only"_s};
@@ -261,6 +264,7 @@ void TestSerialLink::permissionAdviceFollowsTheDeviceMode()
     failure.access.rootGroup = group == u"root"_s;
     failure.access.groupReadWrite = (mode & 060) == 060;
     failure.access.mode = mode;
+    failure.access.ownedByUser = owner == u"alice"_s;
     const QString message = rcx::send::openFailureMessage(device, failure);
     QVERIFY2(
         message.startsWith(u"The serial port /dev/ttyS0 could not be opened: Permission denied. Nothing was "
@@ -299,7 +303,7 @@ void TestSerialLink::otherFailuresGiveNoGroupAdvice()
     QVERIFY2(!missing.contains(u"group"_s) && !missing.contains(u"adduser"_s), qPrintable(missing));
 }
 
-void TestSerialLink::ownerGroupIsLookedUpOnTheDevice()
+void TestSerialLink::ownerGroupAndModeAreLookedUpOnTheDevice()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"device"_s);
@@ -309,13 +313,26 @@ void TestSerialLink::ownerGroupIsLookedUpOnTheDevice()
     struct stat status {
     };
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
-    const struct group *owner = ::getgrgid(status.st_gid);
-    QVERIFY(owner);
-    QCOMPARE(rcx::send::deviceOwnerGroup(path), QString::fromLocal8Bit(owner->gr_name));
-    QCOMPARE(rcx::send::deviceOwnerGroup(dir.filePath(u"absent"_s)), QString());
+    const struct group *group = ::getgrgid(status.st_gid);
+    const struct passwd *owner = ::getpwuid(status.st_uid);
+    QVERIFY(group && owner);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+    const rcx::send::DeviceAccess access = rcx::send::deviceAccess(path);
+    QVERIFY(access.known);
+    QCOMPARE(access.group, QString::fromLocal8Bit(group->gr_name));
+    QCOMPARE(access.owner, QString::fromLocal8Bit(owner->pw_name));
+    QCOMPARE(access.rootGroup, status.st_gid == 0);
+    QVERIFY(access.ownedByUser);
+    QVERIFY(access.groupReadWrite);
+    QCOMPARE(access.mode, 0660u);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QVERIFY(!rcx::send::deviceAccess(path).groupReadWrite);
+    QCOMPARE(rcx::send::deviceAccess(path).mode, 0440u);
+    QVERIFY(!rcx::send::deviceAccess(dir.filePath(u"absent"_s)).known);
 }
 
-void TestSerialLink::deniedDeviceNamesItsGroup()
+void TestSerialLink::deniedDeviceOfTheUserSaysItsModeStandsInTheWay()
 {
     if (::geteuid() == 0)
         QSKIP("root may open any device, so no permission problem can be made here");
@@ -326,10 +343,10 @@ void TestSerialLink::deniedDeviceNamesItsGroup()
     const SendOutcome outcome = link.send(kPacket);
     QVERIFY(!outcome.ok());
     QVERIFY2(outcome.message.contains(pty.slavePath()), qPrintable(outcome.message));
-    QVERIFY2(outcome.message.contains(u'"' + rcx::send::deviceOwnerGroup(pty.slavePath()) + u'"'),
+    // The user owns the pseudo-terminal: no group to join would help.
+    QVERIFY2(outcome.message.contains(
+                 u"Your user owns the device, but its mode 400 does not let its owner read and write it."_s),
              qPrintable(outcome.message));
-    // Its mode gives the group nothing, so joining the group would not help.
-    QVERIFY2(outcome.message.contains(u"its mode 400 gives its group"_s), qPrintable(outcome.message));
     QVERIFY2(!outcome.message.contains(u"sudo adduser "_s), qPrintable(outcome.message));
 }
 
@@ -358,9 +375,8 @@ void TestSerialLink::missingOrEmptyPortListsTheSerialDevices_data()
         << false << QStringList{u"ttyS1*"_s} << missing + u" Serial devices found: %2/ttyS1."_s;
     QTest::newRow("no hardware, a USB adapter: the command binds it over the entry")
         << true << QStringList{u"ttyUSB0"_s}
-        << empty + u" Serial devices found: %2/ttyUSB0. To use the USB serial adapter %2/ttyUSB0 as serial "
-                   u"port 1 "
-                   "until the next start, run: sudo mount --bind %2/ttyUSB0 %1"_s;
+        << empty + u" Serial devices found: %2/ttyUSB0. To use the USB serial adapter %2/ttyUSB0 as "
+                   "serial port 1 until the next start, run: sudo mount --bind %2/ttyUSB0 %1"_s;
     QTest::newRow("no hardware, nothing else") << true << QStringList{} << empty + noneFound;
 }
 
@@ -400,28 +416,27 @@ void TestSerialLink::deniedPortAsAnotherUserFollowsTheDeviceMode_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<QString>("said"); // %1 the port
+    const QString denied = u"The serial port %1 could not be opened: Permission denied. Nothing was sent."_s;
+    const QString rules = u" The device's group and mode are set by the system's device rules (udev): a rule "
+                          "that gives it the group \"dialout\" with mode 660 lets the members of that group "
+                          "use it."_s;
     QTest::newRow("root:root 660: no group to join")
         << u"root"_s << 0660u
-        << u"The serial port %1 could not be opened: Permission denied. Nothing was sent. Only root may use "
-           u"the "
-           "port: the device belongs to the group \"root\" (mode 660), which is no group to join. The "
-           "device's "
-           "group and mode are set by the system's device rules (udev): a rule that gives it the group "
-           "\"dialout\" with mode 660 lets the members of that group use it."_s;
+        << denied +
+               u" Only root may use the port: the device belongs to the group \"root\" (mode 660), which "
+               "is no group to join."_s +
+               rules;
     QTest::newRow("root:dialout 600: the group has no access")
         << u"dialout"_s << 0600u
-        << u"The serial port %1 could not be opened: Permission denied. Nothing was sent. Only root may use "
-           u"the "
-           "port: its mode 600 gives its group \"dialout\" no read and write access. The device's group and "
-           "mode are set by the system's device rules (udev): a rule that gives it the group \"dialout\" "
-           "with "
-           "mode 660 lets the members of that group use it."_s;
-    QTest::newRow("root:dialout 660: join dialout") << u"dialout"_s << 0660u
-                                                    << u"The serial port %1 could not be opened: Permission "
-                                                       u"denied. Nothing was sent. Your user must be a "
-                                                       "member of the group \"dialout\", which owns the "
-                                                       "device. To join it, run: sudo adduser nobody dialout "
-                                                       "and then log out and log in again."_s;
+        << denied +
+               u" Only root may use the port: its mode 600 gives its group \"dialout\" no read and write "
+               "access."_s +
+               rules;
+    QTest::newRow("root:dialout 660: join dialout")
+        << u"dialout"_s << 0660u
+        << denied +
+               u" Your user must be a member of the group \"dialout\", which owns the device. To join it, "
+               "run: sudo adduser nobody dialout and then log out and log in again."_s;
 }
 
 // The send runs in a child started through setpriv as the user nobody,

@@ -131,10 +131,10 @@ class PseudoTerminal:
             os.set_blocking(self.slave, True)
 
 
-# The serial lock folder (/var/lock is a link to it) is the system's, shared by
-# every mount namespace: each program gets a private one, so sends of tests
-# running side by side never see each other's locks.
-PRIVATE_LOCKS = "mount -t tmpfs tmpfs /run/lock"
+# The serial lock folder (/var/lock, on Debian a link to /run/lock) is the
+# system's, shared by every mount namespace: each program gets a private one,
+# so sends of tests running side by side never see each other's locks.
+PRIVATE_LOCKS = 'mount -t tmpfs tmpfs "$(readlink -f /var/lock)"'
 
 
 def bound_over_port_one(source):
