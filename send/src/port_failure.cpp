@@ -159,7 +159,7 @@ OpenFailure diagnoseOpenFailure(const QString &device, const PortOpenError &erro
     OpenFailure failure;
     failure.error = error.kind;
     failure.reason = error.reason;
-    failure.deviceInUse = error.kind == QSerialPort::PermissionError && heldByAnotherProgram(device);
+    failure.deviceInUse = error.kind == OpenErrorKind::Permission && heldByAnotherProgram(device);
 #ifdef Q_OS_UNIX
     // The file opened, but takes no line settings.
     failure.notASerialLine = error.systemCode == ENOTTY;
@@ -204,7 +204,7 @@ QString openFailureMessage(const QString &device, const OpenFailure &failure)
         u"The serial port %1 could not be opened: %2. Nothing was sent."_s.arg(device, failure.reason);
     if (failure.missing)
         message += u" send uses serial port 1, %1."_s.arg(device) + otherDevicesAdvice(device, failure);
-    if (failure.error == QSerialPort::PermissionError)
+    if (failure.error == OpenErrorKind::Permission)
         message += permissionAdvice(failure);
     return message;
 }

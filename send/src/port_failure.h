@@ -3,7 +3,6 @@
 #include "port_backend.h"
 #include "serial_devices.h"
 
-#include <QSerialPort>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +26,7 @@ DeviceAccess deviceAccess(const QString &path);
 
 // Why a port could not be opened, as the link found it.
 struct OpenFailure {
-    QSerialPort::SerialPortError error = QSerialPort::NoError;
+    OpenErrorKind error = OpenErrorKind::None;
     QString reason;              // the system's words
     bool deviceInUse = false;    // another program holds it
     bool notASerialLine = false; // the file opened but is no terminal (/dev/null, a plain file)

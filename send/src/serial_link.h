@@ -12,8 +12,7 @@ namespace rcx::send {
 
 // The RCX tower's line: 2400 baud, odd parity, 8 data bits, 1 stop bit. Flow
 // control is none.
-inline const LineSettings kRcxLine{2400, QSerialPort::Data8, QSerialPort::OddParity, QSerialPort::OneStop,
-                                   QSerialPort::NoFlowControl};
+inline constexpr LineSettings kRcxLine{2400, 8, Parity::Odd, 1, FlowControl::None};
 
 // How long the link waits for the tower's echo once the port has taken the
 // packet. The nine bytes take 41 ms on the line at 2400 baud (11 bits each),

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -93,7 +94,7 @@ void TestSerialLink::packetArrivesWholeAtTheLineSettings()
     QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
     QCOMPARE(pty.pending(), QByteArray());
     QCOMPARE(link.opens(), 1);
-    QCOMPARE(link.lastApplied().parity, QSerialPort::OddParity);
+    QCOMPARE(link.lastApplied().parity, rcx::send::Parity::Odd);
     verifyLine(link, pty.settingsAtLastPacket());
 }
 
@@ -255,7 +256,7 @@ void TestSerialLink::permissionAdviceFollowsTheDeviceMode()
     using rcx::send::OpenFailure;
     const QString device = u"/dev/ttyS0"_s;
     OpenFailure failure;
-    failure.error = QSerialPort::PermissionError;
+    failure.error = rcx::send::OpenErrorKind::Permission;
     failure.reason = u"Permission denied"_s;
     failure.userName = u"alice"_s;
     failure.access.known = !group.isEmpty();
@@ -287,7 +288,7 @@ void TestSerialLink::otherFailuresGiveNoGroupAdvice()
     using rcx::send::openFailureMessage;
     const QString device = u"/dev/ttyS0"_s;
     OpenFailure busy;
-    busy.error = QSerialPort::PermissionError;
+    busy.error = rcx::send::OpenErrorKind::Permission;
     busy.reason = u"Permission error while locking the device"_s;
     busy.deviceInUse = true;
     busy.access = rcx::send::deviceAccess(u"/dev/null"_s);
@@ -296,7 +297,7 @@ void TestSerialLink::otherFailuresGiveNoGroupAdvice()
     QVERIFY2(!inUse.contains(u"group"_s) && !inUse.contains(u"adduser"_s), qPrintable(inUse));
 
     OpenFailure absent;
-    absent.error = QSerialPort::DeviceNotFoundError;
+    absent.error = rcx::send::OpenErrorKind::NotFound;
     absent.reason = u"No such file or directory"_s;
     absent.missing = true;
     const QString missing = openFailureMessage(device, absent);
