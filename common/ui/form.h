@@ -64,6 +64,7 @@ protected:
     virtual void previewCharacter(QKeyEvent *event);
 
     void showMessage(const QString &text);
+    void showWarning(const QString &text);
     bool askYesNo(const QString &text);
     QString prompt(const QString &text);
     void beep();

@@ -14,11 +14,12 @@ class QtToolkit final : public Toolkit
 public:
     void showMessage(QWidget *parent, const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
-                        parent);
-        // Messages quote paths and typed text: shown as they are, never read as markup.
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        showBox(parent, text, QMessageBox::NoIcon);
+    }
+
+    void showWarning(QWidget *parent, const QString &text) override
+    {
+        showBox(parent, text, QMessageBox::Warning);
     }
 
     bool askYesNo(QWidget *parent, const QString &text) override
@@ -40,6 +41,15 @@ public:
     void beep() override { QApplication::beep(); }
 
     [[noreturn]] void terminate() override { endProgramNow(); }
+
+private:
+    static void showBox(QWidget *parent, const QString &text, QMessageBox::Icon icon)
+    {
+        QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+        // Messages quote paths and typed text: shown as they are, never read as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 };
 
 QtToolkit g_qtToolkit;
