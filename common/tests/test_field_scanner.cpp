@@ -1,5 +1,6 @@
 // The field scanner both readers share: how it splits text into fields, judges
 // each field, counts lines and bounds what it reads.
+#include "endless_device.h"
 #include "field_scanner.h"
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 using namespace Qt::StringLiterals;
 using rcx::FieldScanner;
 using rcx::FieldVerdict;
+using rcx::testing::EndlessDevice;
 
 namespace {
 
