@@ -2,14 +2,13 @@
 #include "input_file.h"
 #include "map_data.h"
 #include "problem_text.h"
+#include "window_test.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using rcx::pathsketch::kMaxMapRecords;
@@ -272,11 +271,13 @@ void TestMapData::pipesDevicesAndHugeFilesAreNotRead()
     QFETCH(LinkTarget, target);
     QFETCH(Kind, kind);
     QFETCH(QString, text);
+    if (!rcx::testing::kUnixFileKinds)
+        QSKIP("links, pipes and devices are Unix file kinds");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"data.txt"_s);
     QString targetPath = dir.filePath(u"target"_s);
     switch (target) {
-    case LinkTarget::Fifo: QCOMPARE(mkfifo(QFile::encodeName(targetPath).constData(), 0600), 0); break;
+    case LinkTarget::Fifo: QVERIFY(rcx::testing::makeFifo(targetPath)); break;
     case LinkTarget::DevZero: targetPath = u"/dev/zero"_s; break;
     case LinkTarget::Folder: QVERIFY(QDir(dir.path()).mkdir(u"target"_s)); break;
     case LinkTarget::HugeFile: {

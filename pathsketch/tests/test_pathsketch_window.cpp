@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 using rcx::pathsketch::PathsketchWindow;
 using rcx::testing::FakeToolkit;
@@ -174,7 +172,11 @@ void TestPathsketchWindow::missingDataEndsWithoutAResult()
     switch (standIn) {
     case StandIn::Nothing: break;
     case StandIn::Folder: QVERIFY(QDir(dataDir.path()).mkdir(u"data.txt"_s)); break;
-    case StandIn::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(dataPath).constData(), 0600), 0); break;
+    case StandIn::Pipe:
+        if (!rcx::testing::kUnixFileKinds)
+            QSKIP("pipes are a Unix file kind");
+        QVERIFY(rcx::testing::makeFifo(dataPath));
+        break;
     }
 
     FakeToolkit fake;

@@ -105,7 +105,11 @@ void TestChartExport::imageFormatBySuffix_data()
     QTest::newRow("png") << u"/tmp/chart.png"_s << ImageFormat::Png;
     QTest::newRow("pdf") << u"chart.pdf"_s << ImageFormat::Pdf;
     QTest::newRow("PDF in capitals") << u"CHART.PDF"_s << ImageFormat::Pdf;
+#ifdef SUITE_HAS_SVG
     QTest::newRow("svg") << u"a.b/chart.svg"_s << ImageFormat::Svg;
+#else
+    QTest::newRow("svg, which this build does not write, is a png") << u"a.b/chart.svg"_s << ImageFormat::Png;
+#endif
     QTest::newRow("pdf only as a folder name is a png") << u"pdf/chart.png"_s << ImageFormat::Png;
     QTest::newRow("another suffix is a png") << u"chart.jpg"_s << ImageFormat::Png;
 }

@@ -134,10 +134,14 @@ void TestPlotwellExports::pngKeepsEveryDevicePixel()
     form.saveImage.trigger();
     QCOMPARE(form.requests.size(), 1);
     QCOMPARE(form.requests[0].title, u"Save chart as image"_s);
+#ifdef SUITE_HAS_SVG
     QCOMPARE(form.requests[0].filters.size(), 3);
+    QVERIFY(form.requests[0].filters[2].contains(u"(*.svg)"_s));
+#else
+    QCOMPARE(form.requests[0].filters.size(), 2); // a build without Qt's SVG generator offers no SVG
+#endif
     QVERIFY(form.requests[0].filters[0].contains(u"(*.png)"_s));
     QVERIFY(form.requests[0].filters[1].contains(u"(*.pdf)"_s));
-    QVERIFY(form.requests[0].filters[2].contains(u"(*.svg)"_s));
     QCOMPARE(form.requests[0].suggestedName, u"datalog.png"_s);
 
     const QByteArray bytes = dir.read(u"chart.png"_s);
@@ -160,7 +164,9 @@ void TestPlotwellExports::vectorFormatsByTheChosenType_data()
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("pdf") << u"chart.pdf"_s << QByteArray("%PDF-") << QByteArray("/MediaBox");
     QTest::newRow("PDF in capitals") << u"CHART.PDF"_s << QByteArray("%PDF-") << QByteArray("/MediaBox");
+#ifdef SUITE_HAS_SVG
     QTest::newRow("svg") << u"chart.svg"_s << QByteArray("<?xml") << QByteArray("<svg");
+#endif
 }
 
 void TestPlotwellExports::vectorFormatsByTheChosenType()
@@ -232,7 +238,9 @@ void TestPlotwellExports::failuresNameTheFileAndTheReason_data()
     QTest::addColumn<bool>("data");
     QTest::newRow("png") << u"chart.png"_s << false;
     QTest::newRow("pdf") << u"chart.pdf"_s << false;
+#ifdef SUITE_HAS_SVG
     QTest::newRow("svg") << u"chart.svg"_s << false;
+#endif
     QTest::newRow("csv") << u"data.csv"_s << true;
 }
 

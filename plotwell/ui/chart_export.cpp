@@ -9,7 +9,9 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#ifdef SUITE_HAS_SVG
 #include <QSvgGenerator>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +63,7 @@ bool drawInto(QCustomPlot &plot, QSaveFile &file, ImageFormat format, double dev
         break;
     }
     case ImageFormat::Svg: {
+#ifdef SUITE_HAS_SVG
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setTitle(kDocumentTitle);
@@ -71,6 +74,10 @@ bool drawInto(QCustomPlot &plot, QSaveFile &file, ImageFormat format, double dev
             return false;
         }
         break;
+#else
+        error = u"this build writes no SVG"_s; // chartImageTypes() never offers it
+        return false;
+#endif
     }
     case ImageFormat::Png: {
         QImageWriter writer(&file, "png");
@@ -110,13 +117,33 @@ QByteArray gridAsCsv(const ChartGrid &grid)
     return csv;
 }
 
+const QList<ImageFileType> &chartImageTypes()
+{
+    static const QList<ImageFileType> kTypes = {
+        {ImageFormat::Png, u"png"_s, u"PNG image (*.png)"_s},
+        {ImageFormat::Pdf, u"pdf"_s, u"PDF document (*.pdf)"_s},
+#ifdef SUITE_HAS_SVG
+        {ImageFormat::Svg, u"svg"_s, u"SVG drawing (*.svg)"_s},
+#endif
+    };
+    return kTypes;
+}
+
+QStringList chartImageFilters()
+{
+    QStringList filters;
+    for (const ImageFileType &type : chartImageTypes())
+        filters += type.filter;
+    return filters;
+}
+
 ImageFormat imageFormatFor(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix();
-    if (suffix.compare(u"pdf"_s, Qt::CaseInsensitive) == 0)
-        return ImageFormat::Pdf;
-    if (suffix.compare(u"svg"_s, Qt::CaseInsensitive) == 0)
-        return ImageFormat::Svg;
+    for (const ImageFileType &type : chartImageTypes()) {
+        if (suffix.compare(type.suffix, Qt::CaseInsensitive) == 0)
+            return type.format;
+    }
     return ImageFormat::Png;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QCustomPlot;
 
@@ -17,7 +18,19 @@ class ChartGrid;
 QByteArray gridAsCsv(const ChartGrid &grid);
 
 enum class ImageFormat { Png, Pdf, Svg };
-// By the file's suffix, in any case: .pdf and .svg are drawn as vectors, anything else is a PNG.
+
+struct ImageFileType {
+    ImageFormat format;
+    QString suffix; // without the dot, in lower case
+    QString filter; // for the save dialog
+};
+// The image types this build writes, PNG first: SVG only where Qt has its SVG
+// generator (the Windows build has none).
+const QList<ImageFileType> &chartImageTypes();
+QStringList chartImageFilters();
+
+// By the file's suffix, in any case: .pdf and .svg (where written) are drawn as
+// vectors, anything else is a PNG.
 ImageFormat imageFormatFor(const QString &path);
 
 // The chart as a bitmap at its size on screen times the ratio, so that a

@@ -201,10 +201,8 @@ QString PlotwellWindow::chooseSavePathWithSuffix(const SaveRequest &request) con
 
 void PlotwellWindow::saveChartImageAs()
 {
-    const QString path = chooseSavePathWithSuffix(
-        {u"Save chart as image"_s,
-         {u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s},
-         u"datalog.png"_s});
+    const QString path =
+        chooseSavePathWithSuffix({u"Save chart as image"_s, chartImageFilters(), u"datalog.png"_s});
     if (!path.isEmpty())
         saveChartImage(path);
 }
