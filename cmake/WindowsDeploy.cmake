@@ -38,6 +38,12 @@ set(suite_copy_commands
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_platform_plugin} ${suite_bin}/platforms
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_style_plugin} ${suite_bin}/styles)
 if(SUITE_BUILD_TESTS)
+  # The offscreen platform of window tests reads its fonts from lib/fonts
+  # below the program: the DejaVu fonts the Linux tests see through fontconfig.
+  file(GLOB suite_test_fonts /usr/share/fonts/truetype/dejavu/*.ttf)
+  list(APPEND suite_copy_commands
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${suite_bin}/lib/fonts
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_test_fonts} ${suite_bin}/lib/fonts)
   list(APPEND suite_copy_commands
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::Test> ${suite_bin}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin>

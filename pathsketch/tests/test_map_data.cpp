@@ -317,7 +317,8 @@ void TestMapData::aMissingFileIsReportedNotThrown()
     QVERIFY(data.problem);
     QCOMPARE(data.problem->kind, Kind::CannotOpen);
     QVERIFY(!data.problem->reason.isEmpty());
-    QVERIFY(describeReadProblem(*data.problem, path, 0).startsWith(path + u" could not be read: "_s));
+    QVERIFY(describeReadProblem(*data.problem, path, 0)
+                .startsWith(QDir::toNativeSeparators(path) + u" could not be read: "_s));
 }
 
 void TestMapData::problemTextsNameFileRecordAndField_data()
@@ -347,7 +348,8 @@ void TestMapData::problemTextsNameFileRecordAndField()
     const MapData data = readBytes(bytes);
     QVERIFY(data.problem);
     // The "%1" in the folder name must come through as it stands.
-    QCOMPARE(describeReadProblem(*data.problem, u"/run/100%1/data.txt"_s, int(data.records.size())), text);
+    QCOMPARE(describeReadProblem(*data.problem, u"/run/100%1/data.txt"_s, int(data.records.size())),
+             text.replace(u"/run/100%1/data.txt"_s, QDir::toNativeSeparators(u"/run/100%1/data.txt"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestMapData)

@@ -137,7 +137,8 @@ void TestPathsketchWindow::layout()
     QCOMPARE(controls.turnRateLabel->text(), u"degree or rotation per second"_s);
     QCOMPARE(form.defaultButton(), controls.draw);
     QCOMPARE(form.cancelButton(), controls.quit);
-    QCOMPARE(form.dataPath(), QCoreApplication::applicationDirPath() + u"/data.txt"_s);
+    QCOMPARE(form.dataPath(),
+             QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u"/data.txt"_s));
 }
 
 void TestPathsketchWindow::tabOrderFollowsTheSettings()
@@ -189,7 +190,7 @@ void TestPathsketchWindow::missingDataEndsWithoutAResult()
     QVERIFY(controls.complete());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
 
-    QCOMPARE(fake.messages, QStringList{dataPath + u" not found"_s});
+    QCOMPARE(fake.messages, QStringList{QDir::toNativeSeparators(dataPath) + u" not found"_s});
     QCOMPARE(fake.terminations, 1);
     QVERIFY(form.drawnPath().isEmpty());
     QVERIFY(!result.exists());
@@ -394,7 +395,7 @@ void TestPathsketchWindow::badInputIsReportedAndTheTruePartDrawn()
     QVERIFY(controls.complete());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
     QCOMPARE(form.drawnPath(), points);
-    QCOMPARE(fake.messages, QStringList{message.replace(u'@', data.path())});
+    QCOMPARE(fake.messages, QStringList{message.replace(u'@', QDir::toNativeSeparators(data.path()))});
     QCOMPARE(fake.terminations, 0);
     QVERIFY(form.isVisible());
     QVERIFY(!result.exists());

@@ -490,7 +490,9 @@ void TestDatalogReader::lookupFindsOnlyExactName()
 void TestDatalogReader::missingFileSetsLoadFailed()
 {
     WorkingDirectory dir;
+#ifndef Q_OS_WIN // where DATALOG.DAT is datalog.dat
     dir.write(u"DATALOG.DAT"_s, "0,1,5\r\n");
+#endif
     SeriesTable table;
     const DatalogLoad load = readDatalog(table);
     QCOMPARE(load.outcome, LoadOutcome::Missing);

@@ -101,9 +101,11 @@ private Q_SLOTS:
 void TestPlotwellExports::initTestCase()
 {
     QVERIFY(homeFolder().isValid());
+#ifndef Q_OS_WIN // where the home and settings folders are the user's profile, set by no variable
     QCOMPARE(QDir::homePath(), QDir(homeFolder().path()).canonicalPath());
     QVERIFY(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).startsWith(QDir::homePath()));
+#endif
 }
 
 void TestPlotwellExports::menuOffersTheExports()
@@ -374,6 +376,9 @@ void TestPlotwellExports::saveDialogAddsTheTypesSuffix()
 // Qt's file dialog writes its history into the user's settings when it goes; nothing may stay.
 void TestPlotwellExports::saveDialogLeavesNothingInHome()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the home folder cannot be set aside for the test on Windows");
+#endif
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
