@@ -29,25 +29,30 @@ endforeach()
 set(suite_platform_plugin $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>)
 set(suite_style_plugin $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
 
-# Into bin/, beside the programs and the tests; the tests also get Qt Test and
-# the offscreen platform, which the zip does not hold.
-set(suite_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-set(suite_copy_commands
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${suite_bin}/platforms ${suite_bin}/styles
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_windows_dlls} ${suite_bin}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_platform_plugin} ${suite_bin}/platforms
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_style_plugin} ${suite_bin}/styles)
+# Into bin/, beside the programs, and into tests/, beside the tests, which
+# also get Qt Test, the offscreen platform and fonts, none of which the zip holds.
+function(suite_copy_runtime_commands out folder)
+  set(commands
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/platforms ${folder}/styles
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_windows_dlls} ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_platform_plugin} ${folder}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_style_plugin} ${folder}/styles)
+  set(${out} ${${out}} ${commands} PARENT_SCOPE)
+endfunction()
+set(suite_copy_commands)
+suite_copy_runtime_commands(suite_copy_commands ${SUITE_PROGRAM_DIR})
 if(SUITE_BUILD_TESTS)
-  # The offscreen platform of window tests reads its fonts from lib/fonts
-  # below the program: the DejaVu fonts the Linux tests see through fontconfig.
+  set(suite_tests_dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  suite_copy_runtime_commands(suite_copy_commands ${suite_tests_dir})
+  # The offscreen platform reads its fonts from lib/fonts below the program:
+  # the DejaVu fonts the Linux tests see through fontconfig.
   file(GLOB suite_test_fonts /usr/share/fonts/truetype/dejavu/*.ttf)
   list(APPEND suite_copy_commands
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${suite_bin}/lib/fonts
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_test_fonts} ${suite_bin}/lib/fonts)
-  list(APPEND suite_copy_commands
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::Test> ${suite_bin}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::Test> ${suite_tests_dir}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin>
-            ${suite_bin}/platforms)
+            ${suite_tests_dir}/platforms
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${suite_tests_dir}/lib/fonts
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_test_fonts} ${suite_tests_dir}/lib/fonts)
 endif()
 add_custom_target(windows_runtime ALL ${suite_copy_commands} VERBATIM)
 foreach(program ${suite_programs})
