@@ -2,21 +2,27 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QSerialPort>
 #include <QString>
 
 #include <memory>
 
 namespace rcx::send {
 
+// The line's framing, in the values Qt's serial port component gives them,
+// which not every platform's build has.
+enum class DataBits { Data5 = 5, Data6 = 6, Data7 = 7, Data8 = 8 };
+enum class Parity { NoParity = 0, EvenParity = 2, OddParity = 3, SpaceParity = 4, MarkParity = 5 };
+enum class StopBits { OneStop = 1, OneAndHalfStop = 3, TwoStop = 2 };
+enum class FlowControl { NoFlowControl = 0, HardwareControl = 1, SoftwareControl = 2 };
+
 // What the link asks of the port every time it opens it. A baud rate of 0
 // stands for a port never opened.
 struct LineSettings {
     qint32 baudRate = 0;
-    QSerialPort::DataBits dataBits = QSerialPort::Data8;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+    DataBits dataBits = DataBits::Data8;
+    Parity parity = Parity::NoParity;
+    StopBits stopBits = StopBits::OneStop;
+    FlowControl flowControl = FlowControl::NoFlowControl;
 
     friend bool operator==(const LineSettings &a, const LineSettings &b)
     {
@@ -28,9 +34,18 @@ struct LineSettings {
 
 enum class PortAccess { ReadWrite, WriteOnly };
 
+// Why the port would not open, by kind.
+enum class PortError {
+    NoError,
+    DeviceNotFound, // no such port
+    Permission,     // refused: no right to it, or (on Unix) another program's lock
+    InUse,          // another program has it open (Windows, whose ports are exclusive)
+    Other,
+};
+
 // Why the port would not open, in the system's terms.
 struct PortOpenError {
-    QSerialPort::SerialPortError kind = QSerialPort::NoError;
+    PortError kind = PortError::NoError;
     QString reason;     // the system's words
     int systemCode = 0; // errno on Unix, GetLastError() on Windows; 0 when not known
     QString lockFile;   // when another program holds the port's lock file: that file

@@ -60,7 +60,8 @@ OpenFailure diagnoseOpenFailure(const QString &device, const PortOpenError &erro
     OpenFailure failure;
     failure.error = error.kind;
     failure.reason = error.reason;
-    failure.deviceInUse = error.kind == QSerialPort::PermissionError && heldByAnotherProgram(device);
+    failure.deviceInUse = error.kind == PortError::InUse ||
+                          (error.kind == PortError::Permission && heldByAnotherProgram(device));
 #ifdef Q_OS_UNIX
     // The file opened, but takes no line settings.
     failure.notASerialLine = error.systemCode == ENOTTY;
@@ -80,7 +81,18 @@ QString openFailureMessage(const QString &device, const OpenFailure &failure)
         return u"%1 is not a serial port: %2. Nothing was sent."_s.arg(device, failure.reason);
     QString message =
         u"The serial port %1 could not be opened: %2. Nothing was sent."_s.arg(device, failure.reason);
-    if (failure.error == QSerialPort::PermissionError) {
+#ifdef Q_OS_WIN
+    // Windows has no groups to join for a port; what helps is where the port is set up.
+    if (failure.error == PortError::DeviceNotFound) {
+        message += u" This computer has no port %1: in Device Manager, under \"Ports (COM & LPT)\", check "
+                   "that the tower's serial port is there and is %1."_s.arg(device);
+    } else if (failure.error == PortError::Permission) {
+        message += u" Windows refused the port to this user: ask the computer's administrator for access "
+                   "to %1."_s.arg(device);
+    }
+    return message;
+#endif
+    if (failure.error == PortError::Permission) {
         message += failure.ownerGroup.isEmpty()
                        ? u" Your user must be allowed to read and write the device (on Debian, by being a "
                          "member of the group \"dialout\")."_s

@@ -2,7 +2,6 @@
 
 #include "port_backend.h"
 
-#include <QSerialPort>
 #include <QString>
 
 namespace rcx::send {
@@ -17,7 +16,7 @@ QString currentUserName();
 
 // Why a port could not be opened, as the link found it.
 struct OpenFailure {
-    QSerialPort::SerialPortError error = QSerialPort::NoError;
+    PortError error = PortError::NoError;
     QString reason;              // the system's words
     bool deviceInUse = false;    // another program holds it
     bool notASerialLine = false; // the file opened but is no terminal (/dev/null, a plain file)

@@ -16,6 +16,15 @@
 using namespace Qt::StringLiterals;
 
 namespace rcx::send {
+
+static_assert(int(DataBits::Data8) == QSerialPort::Data8 &&
+              int(Parity::OddParity) == QSerialPort::OddParity &&
+              int(Parity::EvenParity) == QSerialPort::EvenParity &&
+              int(StopBits::TwoStop) == QSerialPort::TwoStop &&
+              int(StopBits::OneAndHalfStop) == QSerialPort::OneAndHalfStop &&
+              int(FlowControl::HardwareControl) == QSerialPort::HardwareControl &&
+              int(FlowControl::SoftwareControl) == QSerialPort::SoftwareControl);
+
 namespace {
 
 // Runs the loop until it is quit or the time is up. Events other than user
@@ -44,6 +53,17 @@ int systemCodeOf(const QString &reason)
     Q_UNUSED(reason);
 #endif
     return 0;
+}
+
+// The port's own kinds of failure, as the link tells them apart.
+PortError portErrorOf(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::NoError: return PortError::NoError;
+    case QSerialPort::DeviceNotFoundError: return PortError::DeviceNotFound;
+    case QSerialPort::PermissionError: return PortError::Permission;
+    default: return PortError::Other;
+    }
 }
 
 } // namespace
@@ -85,18 +105,19 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
     m_port = std::make_unique<QSerialPort>();
     m_port->setPortName(portName);
     m_port->setBaudRate(line.baudRate);
-    m_port->setParity(line.parity);
-    m_port->setDataBits(line.dataBits);
-    m_port->setStopBits(line.stopBits);
-    m_port->setFlowControl(line.flowControl);
+    // The framing's values are the component's own.
+    m_port->setParity(static_cast<QSerialPort::Parity>(line.parity));
+    m_port->setDataBits(static_cast<QSerialPort::DataBits>(line.dataBits));
+    m_port->setStopBits(static_cast<QSerialPort::StopBits>(line.stopBits));
+    m_port->setFlowControl(static_cast<QSerialPort::FlowControl>(line.flowControl));
     m_openError = {};
     m_errorString.clear();
     if (m_port->open(access == PortAccess::ReadWrite ? QIODevice::ReadWrite : QIODevice::WriteOnly))
         return true;
-    m_openError.kind = m_port->error();
+    m_openError.kind = portErrorOf(m_port->error());
     m_openError.reason = m_port->errorString();
     m_openError.systemCode = systemCodeOf(m_openError.reason);
-    if (m_openError.kind == QSerialPort::PermissionError && m_openError.systemCode == 0) {
+    if (m_openError.kind == PortError::Permission && m_openError.systemCode == 0) {
         const QString lockFile = serialLockFile(m_port->portName());
         if (QFile::exists(lockFile))
             m_openError.lockFile = lockFile;
@@ -107,8 +128,9 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
 
 LineSettings QtPortBackend::settings() const
 {
-    return {m_port->baudRate(), m_port->dataBits(), m_port->parity(), m_port->stopBits(),
-            m_port->flowControl()};
+    return {m_port->baudRate(), static_cast<DataBits>(m_port->dataBits()),
+            static_cast<Parity>(m_port->parity()), static_cast<StopBits>(m_port->stopBits()),
+            static_cast<FlowControl>(m_port->flowControl())};
 }
 
 void QtPortBackend::purgeInput()

@@ -11,8 +11,8 @@ namespace rcx::send {
 
 // The RCX tower's line: 2400 baud, odd parity, 8 data bits, 1 stop bit. Flow
 // control is none.
-inline const LineSettings kRcxLine{2400, QSerialPort::Data8, QSerialPort::OddParity, QSerialPort::OneStop,
-                                   QSerialPort::NoFlowControl};
+inline const LineSettings kRcxLine{2400, DataBits::Data8, Parity::OddParity, StopBits::OneStop,
+                                   FlowControl::NoFlowControl};
 
 // How long the link waits for the tower's echo once the port has taken the
 // packet. The nine bytes take 41 ms on the line at 2400 baud (11 bits each),

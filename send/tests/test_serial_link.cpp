@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,8 @@ using namespace Qt::StringLiterals;
 using rcx::send::Delivery;
 using rcx::send::kEchoWaitMs;
 using rcx::send::kRcxLine;
+using rcx::send::Parity;
+using rcx::send::PortError;
 using rcx::send::SendOutcome;
 using rcx::send::SerialLink;
 using rcx::send::testing::Peer;
@@ -78,7 +81,7 @@ void TestSerialLink::packetArrivesWholeAtTheLineSettings()
     QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
     QCOMPARE(pty.pending(), QByteArray());
     QCOMPARE(link.opens(), 1);
-    QCOMPARE(link.lastApplied().parity, QSerialPort::OddParity);
+    QCOMPARE(link.lastApplied().parity, Parity::OddParity);
     verifyLine(link, pty.settingsAtLastPacket());
 }
 
@@ -185,7 +188,7 @@ void TestSerialLink::permissionProblemNamesTheOwningGroup()
     using rcx::send::openFailureMessage;
     const QString device = u"/dev/ttyS0"_s;
     OpenFailure failure;
-    failure.error = QSerialPort::PermissionError;
+    failure.error = PortError::Permission;
     failure.reason = u"Permission denied"_s;
     failure.ownerGroup = u"dialout"_s;
     failure.userName = u"alice"_s;
@@ -207,7 +210,7 @@ void TestSerialLink::permissionProblemNamesTheOwningGroup()
     QVERIFY2(unknown.contains(u"sudo adduser $USER dialout"_s), qPrintable(unknown));
 
     OpenFailure busy;
-    busy.error = QSerialPort::PermissionError;
+    busy.error = PortError::Permission;
     busy.reason = u"Permission error while locking the device"_s;
     busy.deviceInUse = true;
     busy.ownerGroup = u"dialout"_s;
@@ -216,7 +219,7 @@ void TestSerialLink::permissionProblemNamesTheOwningGroup()
     QVERIFY2(!inUse.contains(u"group"_s) && !inUse.contains(u"adduser"_s), qPrintable(inUse));
 
     OpenFailure absent;
-    absent.error = QSerialPort::DeviceNotFoundError;
+    absent.error = PortError::DeviceNotFound;
     absent.reason = u"No such file or directory"_s;
     const QString missing = openFailureMessage(device, absent);
     QVERIFY2(!missing.contains(u"group"_s) && !missing.contains(u"adduser"_s), qPrintable(missing));
