@@ -135,6 +135,11 @@ QString win32DevicePath(const QString &portName)
 bool Win32PortBackend::open(const QString &portName, PortAccess access, const LineSettings &line)
 {
     close();
+    // Windows gives a port to one program for reading and writing alike, with
+    // no rights of their own: once a read-write open failed, a write-only one
+    // cannot do better, and the first reason is the one to tell.
+    if (access == PortAccess::WriteOnly && m_openError.kind != PortError::NoError)
+        return false;
     m_openError = {};
     m_errorString.clear();
     const DWORD rights = access == PortAccess::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
@@ -258,8 +263,11 @@ bool Win32PortBackend::readSome(QByteArray &into, qsizetype maxBytes, const QDea
 
 void Win32PortBackend::close()
 {
-    if (m_handle)
+    if (m_handle) {
+        // No read of ours may outlive the handle and keep the port held.
+        ::PurgeComm(handleOf(m_handle), PURGE_RXABORT | PURGE_TXABORT);
         ::CloseHandle(handleOf(m_handle));
+    }
     m_handle = nullptr;
     m_unwritten.clear();
 }
