@@ -28,15 +28,18 @@ endforeach()
 
 set(suite_platform_plugin $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>)
 set(suite_style_plugin $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
+# JPEG is one of the picture formats offered; PNG and BMP are built into Qt Gui.
+set(suite_image_plugins $<TARGET_FILE:Qt6::QJpegPlugin>)
 
 # Into bin/, beside the programs, and into tests/, beside the tests, which
 # also get Qt Test, the offscreen platform and fonts, none of which the zip holds.
 function(suite_copy_runtime_commands out folder)
   set(commands
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/platforms ${folder}/styles
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/platforms ${folder}/styles ${folder}/imageformats
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_windows_dlls} ${folder}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_platform_plugin} ${folder}/platforms
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_style_plugin} ${folder}/styles)
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_style_plugin} ${folder}/styles
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_image_plugins} ${folder}/imageformats)
   set(${out} ${${out}} ${commands} PARENT_SCOPE)
 endfunction()
 set(suite_copy_commands)
@@ -65,6 +68,7 @@ endforeach()
 install(FILES ${suite_windows_dlls} DESTINATION .)
 install(FILES ${suite_platform_plugin} DESTINATION platforms)
 install(FILES ${suite_style_plugin} DESTINATION styles)
+install(FILES ${suite_image_plugins} DESTINATION imageformats)
 # The sample inputs in a folder of their own: at the top, data.txt would be
 # the one pathsketch reads beside itself.
 install(FILES ${CMAKE_SOURCE_DIR}/plotwell/examples/datalog.dat ${CMAKE_SOURCE_DIR}/pathsketch/examples/data.txt

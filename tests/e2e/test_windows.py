@@ -263,6 +263,64 @@ class ToolsAndSampleTest(WineTestCase):
         self.assertEqual(self.result(), b"older result\r\n")
 
 
+class ResultFaultTest(WineTestCase):
+    """Where result.log cannot be replaced, the program says so and the older
+    line stays byte for byte, with nothing left beside it."""
+
+    def setUp(self):
+        if Run.port_reason:  # the same private mount namespace holds the mounts below
+            self.skipTest(Run.port_reason)
+        super().setUp()
+        self._mounts = []
+
+    def tearDown(self):
+        for point in reversed(self._mounts):
+            subprocess.run(["umount", "-l", point], capture_output=True)
+        super().tearDown()
+
+    def mount(self, *args):
+        subprocess.run(["mount", *args], check=True, capture_output=True)
+        self._mounts.append(args[-1])
+
+    def assertReportedAndKept(self, folder, screenshot):
+        with open(os.path.join(folder, "result.log"), "rb") as f:
+            older = f.read()
+        before = sorted(os.listdir(folder))
+        program = self.start("sample", cwd=folder)
+        program.window("Form1", timeout=30).click(160, 84)
+        box = wait_until(lambda: self.visible("sample"), 10)
+        self.assertTrue(box, "no message that the result could not be written")
+        self.keep_screenshot(Run.display, screenshot)
+        box[0].key("Return")
+        self.assertEnds(program)
+        self.assertEqual(self.result(folder), older)
+        self.assertEqual(sorted(os.listdir(folder)), before)
+
+    def test_read_only_folder(self):
+        folder = self.path("read-only")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "result.log"), "wb") as f:
+            f.write(b"older\r\n")
+        self.mount("--bind", folder, folder)
+        subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True, capture_output=True)
+        self.assertReportedAndKept(folder, "windows-sample-read-only.png")
+
+    def test_full_disk(self):
+        folder = self.path("full")
+        os.makedirs(folder)
+        self.mount("-t", "tmpfs", "-o", "size=64k", "tmpfs", folder)
+        with open(os.path.join(folder, "result.log"), "wb") as f:
+            f.write(b"an older, longer result\r\n")
+        try:
+            with open(os.path.join(folder, "filler"), "wb") as f:
+                while True:
+                    f.write(b"x" * 4096)
+                    f.flush()
+        except OSError:
+            pass
+        self.assertReportedAndKept(folder, "windows-sample-full-disk.png")
+
+
 class KeyboardTest(WineTestCase):
     def test_order_words_at_every_key_and_esc_ends(self):
         program = self.start("keyboard")
