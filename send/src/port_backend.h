@@ -8,21 +8,20 @@
 
 namespace rcx::send {
 
-// The line's framing, in the values Qt's serial port component gives them,
-// which not every platform's build has.
-enum class DataBits { Data5 = 5, Data6 = 6, Data7 = 7, Data8 = 8 };
-enum class Parity { NoParity = 0, EvenParity = 2, OddParity = 3, SpaceParity = 4, MarkParity = 5 };
-enum class StopBits { OneStop = 1, OneAndHalfStop = 3, TwoStop = 2 };
-enum class FlowControl { NoFlowControl = 0, HardwareControl = 1, SoftwareControl = 2 };
+// The interface is the platform's own words only (no serial port component's
+// types), so that a backend can be written straight on the system's API.
+
+enum class Parity { None, Odd, Even };
+enum class FlowControl { None, Hardware, Software };
 
 // What the link asks of the port every time it opens it. A baud rate of 0
 // stands for a port never opened.
 struct LineSettings {
     qint32 baudRate = 0;
-    DataBits dataBits = DataBits::Data8;
-    Parity parity = Parity::NoParity;
-    StopBits stopBits = StopBits::OneStop;
-    FlowControl flowControl = FlowControl::NoFlowControl;
+    int dataBits = 8;
+    Parity parity = Parity::None;
+    int stopBits = 1;
+    FlowControl flowControl = FlowControl::None;
 
     friend bool operator==(const LineSettings &a, const LineSettings &b)
     {
@@ -34,18 +33,17 @@ struct LineSettings {
 
 enum class PortAccess { ReadWrite, WriteOnly };
 
-// Why the port would not open, by kind.
-enum class PortError {
-    NoError,
-    DeviceNotFound, // no such port
-    Permission,     // refused: no right to it, or (on Unix) another program's lock
-    InUse,          // another program has it open (Windows, whose ports are exclusive)
+// What kind of refusal a failed open was.
+enum class OpenErrorKind {
+    None,
+    NotFound,   // no such device
+    Permission, // the user may not open it, or another program holds it
     Other,
 };
 
 // Why the port would not open, in the system's terms.
 struct PortOpenError {
-    PortError kind = PortError::NoError;
+    OpenErrorKind kind = OpenErrorKind::None;
     QString reason;     // the system's words
     int systemCode = 0; // errno on Unix, GetLastError() on Windows; 0 when not known
     QString lockFile;   // when another program holds the port's lock file: that file

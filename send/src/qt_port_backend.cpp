@@ -16,15 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace rcx::send {
-
-static_assert(int(DataBits::Data8) == QSerialPort::Data8 &&
-              int(Parity::OddParity) == QSerialPort::OddParity &&
-              int(Parity::EvenParity) == QSerialPort::EvenParity &&
-              int(StopBits::TwoStop) == QSerialPort::TwoStop &&
-              int(StopBits::OneAndHalfStop) == QSerialPort::OneAndHalfStop &&
-              int(FlowControl::HardwareControl) == QSerialPort::HardwareControl &&
-              int(FlowControl::SoftwareControl) == QSerialPort::SoftwareControl);
-
 namespace {
 
 // Runs the loop until it is quit or the time is up. Events other than user
@@ -55,14 +46,51 @@ int systemCodeOf(const QString &reason)
     return 0;
 }
 
-// The port's own kinds of failure, as the link tells them apart.
-PortError portErrorOf(QSerialPort::SerialPortError error)
+QSerialPort::Parity toQt(Parity parity)
+{
+    switch (parity) {
+    case Parity::Odd: return QSerialPort::OddParity;
+    case Parity::Even: return QSerialPort::EvenParity;
+    case Parity::None: break;
+    }
+    return QSerialPort::NoParity;
+}
+
+Parity fromQt(QSerialPort::Parity parity)
+{
+    switch (parity) {
+    case QSerialPort::OddParity: return Parity::Odd;
+    case QSerialPort::EvenParity: return Parity::Even;
+    default: return Parity::None;
+    }
+}
+
+QSerialPort::FlowControl toQt(FlowControl flow)
+{
+    switch (flow) {
+    case FlowControl::Hardware: return QSerialPort::HardwareControl;
+    case FlowControl::Software: return QSerialPort::SoftwareControl;
+    case FlowControl::None: break;
+    }
+    return QSerialPort::NoFlowControl;
+}
+
+FlowControl fromQt(QSerialPort::FlowControl flow)
+{
+    switch (flow) {
+    case QSerialPort::HardwareControl: return FlowControl::Hardware;
+    case QSerialPort::SoftwareControl: return FlowControl::Software;
+    default: return FlowControl::None;
+    }
+}
+
+OpenErrorKind fromQt(QSerialPort::SerialPortError error)
 {
     switch (error) {
-    case QSerialPort::NoError: return PortError::NoError;
-    case QSerialPort::DeviceNotFoundError: return PortError::DeviceNotFound;
-    case QSerialPort::PermissionError: return PortError::Permission;
-    default: return PortError::Other;
+    case QSerialPort::NoError: return OpenErrorKind::None;
+    case QSerialPort::DeviceNotFoundError: return OpenErrorKind::NotFound;
+    case QSerialPort::PermissionError: return OpenErrorKind::Permission;
+    default: return OpenErrorKind::Other;
     }
 }
 
@@ -105,19 +133,18 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
     m_port = std::make_unique<QSerialPort>();
     m_port->setPortName(portName);
     m_port->setBaudRate(line.baudRate);
-    // The framing's values are the component's own.
-    m_port->setParity(static_cast<QSerialPort::Parity>(line.parity));
-    m_port->setDataBits(static_cast<QSerialPort::DataBits>(line.dataBits));
-    m_port->setStopBits(static_cast<QSerialPort::StopBits>(line.stopBits));
-    m_port->setFlowControl(static_cast<QSerialPort::FlowControl>(line.flowControl));
+    m_port->setParity(toQt(line.parity));
+    m_port->setDataBits(QSerialPort::DataBits(line.dataBits));
+    m_port->setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    m_port->setFlowControl(toQt(line.flowControl));
     m_openError = {};
     m_errorString.clear();
     if (m_port->open(access == PortAccess::ReadWrite ? QIODevice::ReadWrite : QIODevice::WriteOnly))
         return true;
-    m_openError.kind = portErrorOf(m_port->error());
+    m_openError.kind = fromQt(m_port->error());
     m_openError.reason = m_port->errorString();
     m_openError.systemCode = systemCodeOf(m_openError.reason);
-    if (m_openError.kind == PortError::Permission && m_openError.systemCode == 0) {
+    if (m_openError.kind == OpenErrorKind::Permission && m_openError.systemCode == 0) {
         const QString lockFile = serialLockFile(m_port->portName());
         if (QFile::exists(lockFile))
             m_openError.lockFile = lockFile;
@@ -128,9 +155,8 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
 
 LineSettings QtPortBackend::settings() const
 {
-    return {m_port->baudRate(), static_cast<DataBits>(m_port->dataBits()),
-            static_cast<Parity>(m_port->parity()), static_cast<StopBits>(m_port->stopBits()),
-            static_cast<FlowControl>(m_port->flowControl())};
+    return {m_port->baudRate(), int(m_port->dataBits()), fromQt(m_port->parity()),
+            m_port->stopBits() == QSerialPort::TwoStop ? 2 : 1, fromQt(m_port->flowControl())};
 }
 
 void QtPortBackend::purgeInput()

@@ -22,11 +22,9 @@ HANDLE handleOf(void *handle)
 BYTE parityOf(Parity parity)
 {
     switch (parity) {
-    case Parity::NoParity: return NOPARITY;
-    case Parity::EvenParity: return EVENPARITY;
-    case Parity::OddParity: return ODDPARITY;
-    case Parity::SpaceParity: return SPACEPARITY;
-    case Parity::MarkParity: return MARKPARITY;
+    case Parity::Odd: return ODDPARITY;
+    case Parity::Even: return EVENPARITY;
+    case Parity::None: break;
     }
     return NOPARITY;
 }
@@ -34,30 +32,9 @@ BYTE parityOf(Parity parity)
 Parity parityFrom(BYTE parity)
 {
     switch (parity) {
-    case EVENPARITY: return Parity::EvenParity;
-    case ODDPARITY: return Parity::OddParity;
-    case SPACEPARITY: return Parity::SpaceParity;
-    case MARKPARITY: return Parity::MarkParity;
-    default: return Parity::NoParity;
-    }
-}
-
-BYTE stopBitsOf(StopBits stopBits)
-{
-    switch (stopBits) {
-    case StopBits::OneStop: return ONESTOPBIT;
-    case StopBits::OneAndHalfStop: return ONE5STOPBITS;
-    case StopBits::TwoStop: return TWOSTOPBITS;
-    }
-    return ONESTOPBIT;
-}
-
-StopBits stopBitsFrom(BYTE stopBits)
-{
-    switch (stopBits) {
-    case ONE5STOPBITS: return StopBits::OneAndHalfStop;
-    case TWOSTOPBITS: return StopBits::TwoStop;
-    default: return StopBits::OneStop;
+    case ODDPARITY: return Parity::Odd;
+    case EVENPARITY: return Parity::Even;
+    default: return Parity::None;
     }
 }
 
@@ -67,13 +44,13 @@ StopBits stopBitsFrom(BYTE stopBits)
 void applyLine(DCB &dcb, const LineSettings &line)
 {
     dcb.BaudRate = DWORD(line.baudRate);
-    dcb.ByteSize = BYTE(int(line.dataBits));
+    dcb.ByteSize = BYTE(line.dataBits);
     dcb.Parity = parityOf(line.parity);
-    dcb.StopBits = stopBitsOf(line.stopBits);
+    dcb.StopBits = line.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
     dcb.fBinary = TRUE;
-    dcb.fParity = line.parity == Parity::NoParity ? FALSE : TRUE;
-    const bool hardware = line.flowControl == FlowControl::HardwareControl;
-    const bool software = line.flowControl == FlowControl::SoftwareControl;
+    dcb.fParity = line.parity == Parity::None ? FALSE : TRUE;
+    const bool hardware = line.flowControl == FlowControl::Hardware;
+    const bool software = line.flowControl == FlowControl::Software;
     dcb.fOutxCtsFlow = hardware ? TRUE : FALSE;
     dcb.fOutxDsrFlow = FALSE;
     dcb.fDsrSensitivity = FALSE;
@@ -86,18 +63,18 @@ void applyLine(DCB &dcb, const LineSettings &line)
     dcb.fAbortOnError = FALSE;
 }
 
-PortError portErrorOf(DWORD code)
+OpenErrorKind openErrorOf(DWORD code)
 {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_UNIT:
-    case ERROR_DEV_NOT_EXIST: return PortError::DeviceNotFound;
+    case ERROR_DEV_NOT_EXIST: return OpenErrorKind::NotFound;
     // A serial port is opened by one program at a time: this is another one holding it.
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_BUSY: return PortError::InUse;
-    default: return PortError::Other;
+    case ERROR_BUSY: return OpenErrorKind::Permission;
+    default: return OpenErrorKind::Other;
     }
 }
 
@@ -138,7 +115,7 @@ bool Win32PortBackend::open(const QString &portName, PortAccess access, const Li
     // Windows gives a port to one program for reading and writing alike, with
     // no rights of their own: once a read-write open failed, a write-only one
     // cannot do better, and the first reason is the one to tell.
-    if (access == PortAccess::WriteOnly && m_openError.kind != PortError::NoError)
+    if (access == PortAccess::WriteOnly && m_openError.kind != OpenErrorKind::None)
         return false;
     m_openError = {};
     m_errorString.clear();
@@ -146,7 +123,7 @@ bool Win32PortBackend::open(const QString &portName, PortAccess access, const Li
     const std::wstring path = win32DevicePath(portName).toStdWString();
     const HANDLE handle = ::CreateFileW(path.c_str(), rights, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     const auto refuse = [&](DWORD code) {
-        m_openError.kind = portErrorOf(code);
+        m_openError.kind = openErrorOf(code);
         m_openError.reason = windowsErrorText(code);
         m_openError.systemCode = int(code);
         return false;
@@ -180,12 +157,12 @@ LineSettings Win32PortBackend::settings() const
         return {};
     LineSettings line;
     line.baudRate = qint32(dcb.BaudRate);
-    line.dataBits = static_cast<DataBits>(dcb.ByteSize);
+    line.dataBits = dcb.ByteSize;
     line.parity = parityFrom(dcb.Parity);
-    line.stopBits = stopBitsFrom(dcb.StopBits);
-    line.flowControl = dcb.fOutxCtsFlow ? FlowControl::HardwareControl
-                       : dcb.fOutX      ? FlowControl::SoftwareControl
-                                        : FlowControl::NoFlowControl;
+    line.stopBits = dcb.StopBits == TWOSTOPBITS ? 2 : 1;
+    line.flowControl = dcb.fOutxCtsFlow ? FlowControl::Hardware
+                       : dcb.fOutX      ? FlowControl::Software
+                                        : FlowControl::None;
     return line;
 }
 

@@ -20,7 +20,7 @@ private Q_SLOTS:
     void devicePath();
     void systemWordsEndWithoutPeriod();
     void missingPortIsToldInWindowsTerms();
-    void portInUseAndRefusedPortAreTold();
+    void refusedPortIsSaidToBeInUse();
 };
 
 void TestWin32Port::devicePath_data()
@@ -65,21 +65,16 @@ void TestWin32Port::missingPortIsToldInWindowsTerms()
              qPrintable(outcome.message));
 }
 
-void TestWin32Port::portInUseAndRefusedPortAreTold()
+void TestWin32Port::refusedPortIsSaidToBeInUse()
 {
     PortOpenError held;
-    held.kind = PortError::InUse;
+    held.kind = OpenErrorKind::Permission;
     held.reason = windowsErrorText(ERROR_ACCESS_DENIED);
     const QString inUse = openFailureMessage(u"COM1"_s, diagnoseOpenFailure(u"COM1"_s, held));
     QVERIFY2(inUse.contains(u"COM1"_s) && inUse.contains(u"in use by another program"_s), qPrintable(inUse));
     QVERIFY2(inUse.contains(held.reason), qPrintable(inUse));
     QVERIFY2(inUse.endsWith(u"Nothing was sent."_s), qPrintable(inUse));
-
-    OpenFailure refused;
-    refused.error = PortError::Permission;
-    refused.reason = u"Access is denied"_s;
-    const QString denied = openFailureMessage(u"COM1"_s, refused);
-    QVERIFY2(denied.contains(u"administrator"_s) && !denied.contains(u"adduser"_s), qPrintable(denied));
+    QVERIFY2(!inUse.contains(u"adduser"_s) && !inUse.contains(u"group"_s), qPrintable(inUse));
 }
 
 QTEST_GUILESS_MAIN(TestWin32Port)
