@@ -321,6 +321,32 @@ class ResultFaultTest(WineTestCase):
         self.assertReportedAndKept(folder, "windows-sample-full-disk.png")
 
 
+class ScreenDpiTest(WineTestCase):
+    """The layouts are in twips: at 120 dpi (Windows' 125 %) a window is a
+    quarter larger in pixels than at 96."""
+
+    def set_dpi(self, dpi):
+        key = "HKCU\\Control Panel\\Desktop"
+        subprocess.run([WINE, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
+                       env=Run.display.env(Run.env), capture_output=True, check=True)
+        # The setting counts for programs started once the server has let go of it.
+        subprocess.run([os.path.join(os.path.dirname(WINE), "wineserver"), "-w"], env=Run.display.env(Run.env))
+
+    def test_client_area_scales_with_the_screen(self):
+        self.set_dpi(120)
+        try:
+            for name, caption, size in [("sample", "Form1", (353, 194)), ("send", "PC Send Messages", (349, 129))]:
+                with self.subTest(name):
+                    program = self.start(name)
+                    window = program.window(caption, timeout=30)
+                    self.assertEqual(window.client_size(), size)
+                    self.keep_screenshot(window, f"windows-{name}-120dpi.png")
+                    window.close_box()
+                    self.assertEnds(program)
+        finally:
+            self.set_dpi(96)
+
+
 class KeyboardTest(WineTestCase):
     def test_order_words_at_every_key_and_esc_ends(self):
         program = self.start("keyboard")
