@@ -1,8 +1,8 @@
 """The Windows programs, as a Windows user installs and the host starts them:
 the zip unpacked into a fresh folder, each program run from there under wine
 (a fresh WINEPREFIX, one Xvfb and window manager for the run), send's COM1 a
-pseudo-terminal bound over /dev/ttyS0 (wine's COM1) in a private mount
-namespace of this test process.
+pseudo-terminal (test_send's, with its tower and silent peers) bound over
+/dev/ttyS0 (wine's COM1) in a private mount namespace of this test process.
 
 The zip is SUITE_WINDOWS_ZIP, or build-win/rcx-suite-*-win64.zip of this tree
 (scripts/test-windows makes it); without it, or without wine, every case is
@@ -12,22 +12,19 @@ skipped and says why.
 import ctypes
 import glob
 import os
-import select
 import shutil
 import subprocess
 import tempfile
 import termios
 import threading
 import time
-import tty
 import unittest
 import zipfile
 
 from harness import PROGRAMS, ROOT, Display, Program, Window, coloured_pixels, read_bytes, read_pixels, wait_until
+from test_send import PORT_ONE, PseudoTerminal, packet
 
 WINE = os.environ.get("SUITE_WINE", "/usr/lib/wine/wine64")
-PORT_ONE = "/dev/ttyS0"
-PROGRAM = {program.name: program for program in PROGRAMS}
 
 
 def windows_zip():
@@ -38,17 +35,10 @@ def windows_zip():
     return found[-1] if found else None
 
 
-def packet(number):
-    """The nine bytes for a message number, worked out by hand from the frame rule."""
-    m = number % 256
-    c = (0xF7 + m) % 256
-    return bytes([0x55, 0xFF, 0x00, 0xF7, 0x08, m, m ^ 0xFF, c, c ^ 0xFF])
-
-
-def private_port_one(slave_path):
+def private_mount_namespace():
     """Puts this process (and so wine and its server, started later) in a mount
-    namespace of its own, with the pty's slave over /dev/ttyS0 there only.
-    The reason it cannot, or None."""
+    namespace of its own, where the cases bind a pty over /dev/ttyS0 and mount
+    small or read-only folders. The reason it cannot, or None."""
     if os.geteuid() != 0:
         return "binding a pseudo-terminal over /dev/ttyS0 needs root"
     if threading.active_count() > 1:
@@ -56,83 +46,24 @@ def private_port_one(slave_path):
     libc = ctypes.CDLL(None, use_errno=True)
     if libc.unshare(0x00020000) != 0:  # CLONE_NEWNS
         return f"unshare: {os.strerror(ctypes.get_errno())}"
-    for command in (["mount", "--make-rprivate", "/"], ["mount", "--bind", slave_path, PORT_ONE]):
-        result = subprocess.run(command, capture_output=True, text=True)
-        if result.returncode != 0:
-            return f"{' '.join(command)}: {result.stderr.strip()}"
-    return None
+    result = subprocess.run(["mount", "--make-rprivate", "/"], capture_output=True, text=True)
+    return f"mount --make-rprivate /: {result.stderr.strip()}" if result.returncode else None
 
 
-class Line:
-    """The pty's master: a peer that reads every byte sent on COM1 and, as a
-    "tower", repeats it at once, or as "silent" repeats nothing."""
-
-    def __init__(self):
-        self.master, self.slave = os.openpty()
-        tty.setraw(self.slave)
-        self.path = os.ttyname(self.slave)
-        self.kind = "tower"
-        self._received = bytearray()
-        self._arrived = threading.Condition()
-        self._stop = threading.Event()
-        self._thread = None
-
-    def start(self):
-        self._thread = threading.Thread(target=self._answer, daemon=True)
-        self._thread.start()
-
-    def _answer(self):
-        while not self._stop.is_set():
-            ready, _, _ = select.select([self.master], [], [], 0.05)
-            if not ready:
-                continue
-            try:
-                data = os.read(self.master, 1024)
-            except OSError:
-                return
-            if self.kind == "tower":
-                os.write(self.master, data)
-            self._forget_parity()
-            with self._arrived:
-                self._received += data
-                self._arrived.notify_all()
-
-    def _forget_parity(self):
-        """A pty keeps PARODD but drops PARENB, and wine refuses to set odd parity
-        again over that remainder (ERROR_INVALID_PARAMETER): the peer clears it,
-        as a real port's driver never leaves it, so every send opens afresh."""
-        attributes = termios.tcgetattr(self.slave)
-        attributes[0] &= ~termios.INPCK
-        attributes[2] &= ~termios.PARODD
-        termios.tcsetattr(self.slave, termios.TCSANOW, attributes)
-
-    def read(self, count, timeout=10.0):
-        with self._arrived:
-            self._arrived.wait_for(lambda: len(self._received) >= count, timeout)
-            data = bytes(self._received[:count])
-            del self._received[:count]
-            return data
-
-    def pending(self, wait=0.5):
-        time.sleep(wait)
-        with self._arrived:
-            data = bytes(self._received)
-            self._received.clear()
-            return data
-
-    def close(self):
-        self._stop.set()
-        if self._thread:
-            self._thread.join()
-        os.close(self.slave)
-        os.close(self.master)
+def forget_parity(pty):
+    """A pty keeps PARODD but drops PARENB, and wine refuses to set odd parity
+    again over that remainder (ERROR_INVALID_PARAMETER): cleared after each
+    packet, as a real port's driver never leaves it, so every send opens afresh."""
+    attributes = termios.tcgetattr(pty.slave)
+    attributes[0] &= ~termios.INPCK
+    attributes[2] &= ~termios.PARODD
+    termios.tcsetattr(pty.slave, termios.TCSANOW, attributes)
 
 
 class Run:
     """What the cases share: the unpacked zip, the wine prefix, the display, the line."""
     skip_reason = None
     port_reason = None
-    line = None
     display = None
     temp = None
     install = None
@@ -148,9 +79,7 @@ def setUpModule():
         Run.skip_reason = f"no wine at {WINE} (Debian's wine64)"
     if Run.skip_reason:
         raise unittest.SkipTest(Run.skip_reason)
-    Run.line = Line()
-    Run.port_reason = private_port_one(Run.line.path)
-    Run.line.start()
+    Run.port_reason = private_mount_namespace()
     Run.temp = tempfile.TemporaryDirectory(prefix="e2e-windows-")
     Run.install = os.path.join(Run.temp.name, "host")
     with zipfile.ZipFile(archive) as z:
@@ -169,8 +98,6 @@ def tearDownModule():
                        env=Run.display.env(Run.env), capture_output=True)
     if Run.display:
         Run.display.__exit__(None, None, None)
-    if Run.line:
-        Run.line.close()
     if Run.temp:
         Run.temp.cleanup()
 
@@ -412,10 +339,18 @@ class SendTest(WineTestCase):
         if Run.port_reason:
             self.skipTest(Run.port_reason)
         super().setUp()
-        Run.line.pending(0.1)
+        self.pty = PseudoTerminal()
+        self.addCleanup(self.pty.close)
+        subprocess.run(["mount", "--bind", self.pty.path, PORT_ONE], check=True, capture_output=True)
+        self.addCleanup(subprocess.run, ["umount", PORT_ONE], capture_output=True)
+
+    def read_packet(self):
+        data = self.pty.read(9)
+        forget_parity(self.pty)
+        return data.hex(" ")
 
     def test_nine_bytes_on_com1_for_an_echoing_tower(self):
-        Run.line.kind = "tower"
+        self.pty.answer_as("tower")
         program = self.start("send")
         window = program.window("PC Send Messages", timeout=30)
         for keys, number in [(["4", "2"], 42), (["2", "5", "6"], 25), (["a", "7", "minus"], 7), ([], 0)]:
@@ -423,32 +358,29 @@ class SendTest(WineTestCase):
                 if keys:
                     window.key(*keys)
                 window.key("Return")
-                self.assertEqual(Run.line.read(9).hex(" "), packet(number).hex(" "))
+                self.assertEqual(self.read_packet(), packet(number).hex(" "))
         time.sleep(0.5)
         self.assertEqual(self.visible("send"), [], "a message box for an echoed send")
-        self.assertEqual(Run.line.pending(), b"")
+        self.assertEqual(self.pty.pending(), b"")
         window.key("Escape")
         self.assertEnds(program)
         self.assertResult(b"0\r\n")
 
     def test_silent_line_gets_the_bytes_and_a_warning(self):
-        Run.line.kind = "silent"
-        try:
-            program = self.start("send")
-            window = program.window("PC Send Messages", timeout=30)
-            window.key("9", "Return")
-            self.assertEqual(Run.line.read(9).hex(" "), packet(9).hex(" "))
-            box = wait_until(lambda: self.visible("send"), 10)
-            self.assertTrue(box, "no warning that no tower answered")
-            self.keep_screenshot(Run.display, "windows-send-no-tower.png")
-            box[0].key("Return")
-            self.assertTrue(wait_until(lambda: not self.visible("send"), 10))
-            window.close_box()
-            self.assertEnds(program)
-            self.assertResult(b"0\r\n")
-            self.assertEqual(Run.line.pending(), b"")
-        finally:
-            Run.line.kind = "tower"
+        self.pty.answer_as("silent")
+        program = self.start("send")
+        window = program.window("PC Send Messages", timeout=30)
+        window.key("9", "Return")
+        self.assertEqual(self.read_packet(), packet(9).hex(" "))
+        box = wait_until(lambda: self.visible("send"), 10)
+        self.assertTrue(box, "no warning that no tower answered")
+        self.keep_screenshot(Run.display, "windows-send-no-tower.png")
+        box[0].key("Return")
+        self.assertTrue(wait_until(lambda: not self.visible("send"), 10))
+        window.close_box()
+        self.assertEnds(program)
+        self.assertResult(b"0\r\n")
+        self.assertEqual(self.pty.pending(), b"")
 
 
 if __name__ == "__main__":
