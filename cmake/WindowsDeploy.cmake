@@ -15,15 +15,22 @@ foreach(library Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport QCustomPlotQt6
   list(APPEND suite_windows_dlls $<TARGET_FILE:${library}>)
 endforeach()
 
-# The compiler's own runtime, where the compiler finds it.
+# The compiler's own runtime, where the compiler finds it, without the
+# debugging symbols Debian ships in it (libstdc++ shrinks from 23 MB to 2).
+set(suite_runtime_dir ${CMAKE_BINARY_DIR}/mingw-runtime)
+file(MAKE_DIRECTORY ${suite_runtime_dir})
 foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
                   OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${runtime_path}" OR NOT EXISTS "${runtime_path}")
     message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not find its runtime ${runtime}")
   endif()
-  get_filename_component(runtime_path "${runtime_path}" REALPATH)
-  list(APPEND suite_windows_dlls ${runtime_path})
+  execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${suite_runtime_dir}/${runtime} ${runtime_path}
+                  RESULT_VARIABLE stripped)
+  if(NOT stripped EQUAL 0)
+    message(FATAL_ERROR "${CMAKE_STRIP} could not strip ${runtime_path}")
+  endif()
+  list(APPEND suite_windows_dlls ${suite_runtime_dir}/${runtime})
 endforeach()
 
 set(suite_platform_plugin $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>)
