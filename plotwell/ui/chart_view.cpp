@@ -4,6 +4,7 @@
 #include "chart_palette.h"
 #include "focus_frame.h"
 #include "legend_clicks.h"
+#include "record_navigation.h"
 #include "record_view.h"
 #include "value_axis_fit.h"
 
@@ -11,6 +12,8 @@
 #include <QPainter>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace rcx::plotwell {
 
@@ -39,8 +42,8 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
 
 ChartView::~ChartView() = default;
 
-// Dragging and zooming act on the records only and stay inside them; tool tips
-// follow the mouse; double-clicks on an axis, a line or a legend entry are reported.
+// Dragging, zooming and boxes act on the records only and stay inside them; tool
+// tips follow the mouse; double-clicks on an axis, a line or a legend entry are reported.
 void ChartView::setUpInteraction()
 {
     setMouseTracking(true);
@@ -72,14 +75,20 @@ void ChartView::setUpInteraction()
         setSeriesShown(series, true);
         reportSeries(series);
     });
+    m_navigation = new RecordNavigation(this, [this] { return m_grid.rowCount(); });
     m_crosshair = new ChartCrosshair(this);
+    m_toolTip = new RecordToolTip(this);
+    m_toolTip->setObjectName(u"chartToolTip"_s);
 }
 
 void ChartView::applyPalette()
 {
     applyChartPalette(*this, m_texts, palette());
-    m_series.restyleLegend();
+    m_series.restyle();
     m_crosshair->setPen(QPen(crosshairColour(palette()), 0, Qt::DashLine));
+    const QColor highlight = palette().color(QPalette::Highlight);
+    selectionRect()->setPen(QPen(highlight, 0, Qt::DashLine));
+    selectionRect()->setBrush(QColor(highlight.red(), highlight.green(), highlight.blue(), 48));
 }
 
 void ChartView::reportSeries(int series)
@@ -93,6 +102,7 @@ void ChartView::reportSeries(int series)
 void ChartView::rebuildSeriesFromGrid()
 {
     m_series.rebuild();
+    m_navigation->forget();
     m_crosshair->setVisible(false);
     legend->setVisible(m_grid.legendShown());
     xAxis->setRange(fullRecordRange());
@@ -137,22 +147,35 @@ void ChartView::setSeriesShown(int series, bool shown)
     replot();
 }
 
+void ChartView::setHighlightedSeries(int series)
+{
+    m_series.setHighlighted(series);
+    replot();
+}
+
 void ChartView::resetView()
 {
-    xAxis->setRange(fullRecordRange());
-    replot();
+    m_navigation->showWholeLog();
 }
 
 void ChartView::zoomRecords(double factor)
 {
-    xAxis->scaleRange(factor, xAxis->range().center());
-    replot();
+    m_navigation->zoom(factor);
 }
 
 void ChartView::panRecords(double share)
 {
-    xAxis->moveRange(xAxis->range().size() * share);
-    replot();
+    m_navigation->pan(share);
+}
+
+void ChartView::showPreviousView()
+{
+    m_navigation->showPreviousView();
+}
+
+void ChartView::zoomToRecordsBetween(double from, double to)
+{
+    m_navigation->zoomToRecordsBetween(from, to);
 }
 
 QCPRange ChartView::fullRecordRange() const
@@ -200,7 +223,11 @@ int ChartView::recordAt(const QPointF &pos) const
 QString ChartView::toolTipAt(const QPointF &pos) const
 {
     const int record = recordAt(pos);
-    return record == 0 ? QString() : recordToolTip(m_grid, record, m_series.graphs());
+    QStringList texts;
+    if (record > 0)
+        for (const ToolTipLine &line : recordToolTip(m_grid, record, m_series))
+            texts.append(line.text);
+    return texts.join(u'\n');
 }
 
 void ChartView::resizeEvent(QResizeEvent *event)
@@ -295,16 +322,19 @@ QRect ChartView::focusFrame() const
 void ChartView::mouseMoveEvent(QMouseEvent *event)
 {
     QCustomPlot::mouseMoveEvent(event);
-    m_crosshair->showOnRecord(recordAt(event->position()));
+    const int record = recordAt(event->position());
+    m_crosshair->showOnRecord(record);
     if (event->buttons() != Qt::NoButton)
         return;
-    showRecordToolTip(this, event->globalPosition().toPoint(), toolTipAt(event->position()));
+    m_toolTip->showLines(event->globalPosition().toPoint(),
+                         record > 0 ? recordToolTip(m_grid, record, m_series) : QVector<ToolTipLine>());
 }
 
 void ChartView::leaveEvent(QEvent *event)
 {
     QCustomPlot::leaveEvent(event);
     m_crosshair->showOnRecord(0);
+    m_toolTip->showLines({}, {});
 }
 
 } // namespace rcx::plotwell

@@ -11,6 +11,8 @@
 
 namespace rcx::plotwell {
 
+class RecordNavigation;
+
 // The axes a user can activate (double-click) on the chart.
 enum class ChartAxis { Records, Values, SecondaryValues };
 
@@ -20,6 +22,8 @@ enum class ChartAxis { Records, Values, SecondaryValues };
 // series. Double-clicks on an axis, a line or a legend entry are reported once
 // the click is over, so a dialog opened for them runs outside the chart's own
 // mouse handling. A single click on a legend entry hides or shows its series.
+// A drag pans the records, the wheel zooms them, and a box drawn with Shift
+// zooms to the records in it; each such change can be gone back on.
 // With the focus, the keys of chartKeyAction() move the view or ask for the
 // chart menu (customContextMenuRequested), and a frame in the palette's
 // highlight colour around the plot shows that it has the focus. Colours
@@ -27,8 +31,9 @@ enum class ChartAxis { Records, Values, SecondaryValues };
 //
 // The parts it composes: layOutChart() and setUpChartAxes() build it,
 // applyChartPalette() colours it, fitValueAxes() fits the value axes,
-// LegendClicks tells the legend's clicks apart, ChartCrosshair follows the
-// mouse, chartKeyAction() reads the keys.
+// LegendClicks tells the legend's clicks apart, ChartCrosshair and
+// RecordToolTip follow the mouse, RecordNavigation moves the view and
+// remembers it, chartKeyAction() reads the keys.
 class ChartView : public QCustomPlot
 {
     Q_OBJECT
@@ -56,6 +61,11 @@ public:
     // A hidden series keeps its legend entry, greyed, and leaves the value axes to the others.
     bool seriesShown(int series) const { return m_series.shown(series); }
     void setSeriesShown(int series, bool shown);
+    int seriesCount() const { return m_series.count(); }
+    // Draws the series thicker and fades the others while the user is asked
+    // about it; 0 draws them all as usual again.
+    void setHighlightedSeries(int series);
+    SeriesStyle seriesStyle(int series) const { return m_series.style(series); }
 
     // The whole record range again after zooming or dragging.
     void resetView();
@@ -63,6 +73,10 @@ public:
     void zoomRecords(double factor);
     // Moves the view by this share of its width, to later records when positive.
     void panRecords(double share);
+    // Shows the records whose middle lies between these two points of the record axis.
+    void zoomToRecordsBetween(double from, double to);
+    // Goes back one step of zooming, panning or resetting, as far as the whole log.
+    void showPreviousView();
     // The record under a point of the plot, or 0 outside it.
     int recordAt(const QPointF &pos) const;
     // "Record 17" and then a line per shown series ("Var3: 42") for the record
@@ -115,6 +129,8 @@ private:
     ChartSeries m_series{*this, m_grid};
     ChartTexts m_texts;
     ChartCrosshair *m_crosshair = nullptr;
+    RecordNavigation *m_navigation = nullptr;
+    RecordToolTip *m_toolTip = nullptr;
     int m_bottomReserve = 0;
     bool m_replotWhenShown = false;
 };

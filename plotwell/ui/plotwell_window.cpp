@@ -4,6 +4,7 @@
 #include "chart_grid.h"
 #include "chart_view.h"
 #include "graduation.h"
+#include "series_menu.h"
 #include "twips.h"
 
 #include <QAction>
@@ -71,7 +72,7 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     bindChartKeys();
 }
 
-// The chart's right-click menu: its exports and the view's reset.
+// The chart's right-click menu: its exports, then the view and the series.
 void PlotwellWindow::buildChartMenu()
 {
     m_saveImageAction = new QAction(u"Save chart as image..."_s, this);
@@ -91,19 +92,40 @@ void PlotwellWindow::buildChartMenu()
     connect(m_resetViewAction, &QAction::triggered, m_chart, &ChartView::resetView);
     m_chartMenu = new QMenu(this);
     m_chartMenu->addActions({m_saveImageAction, m_copyImageAction, m_copyDataAction, m_saveDataAction});
-    m_chartMenu->addSeparator();
-    m_chartMenu->addAction(m_resetViewAction);
+    addViewEntries();
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_chart, &QWidget::customContextMenuRequested, this, &PlotwellWindow::showChartMenu);
 }
 
-// Ctrl+C and Ctrl+S act, while the chart has the focus, through the menu's own actions.
+// The view's steps back and reset, the graduation prompt and the series, each
+// by menu as well as by the chart's keys and double-clicks.
+void PlotwellWindow::addViewEntries()
+{
+    m_previousViewAction = new QAction(u"Previous view"_s, this);
+    m_previousViewAction->setObjectName(u"previousViewAction"_s);
+    m_graduationAction = new QAction(u"Graduation..."_s, this);
+    m_graduationAction->setObjectName(u"graduationAction"_s);
+    connect(m_previousViewAction, &QAction::triggered, m_chart, &ChartView::showPreviousView);
+    connect(m_graduationAction, &QAction::triggered, this, &PlotwellWindow::askGraduation);
+    auto *seriesMenu = new SeriesMenu(*m_chart, m_chartMenu);
+    connect(seriesMenu, &SeriesMenu::moveRequested, this, &PlotwellWindow::toggleSeriesAxis);
+    m_chartMenu->addSeparator();
+    m_chartMenu->addActions({m_previousViewAction, m_resetViewAction, m_graduationAction});
+    m_chartMenu->addMenu(seriesMenu);
+}
+
+// Ctrl+C, Ctrl+S, Backspace or Alt+Left and Home act, while the chart has the
+// focus, through the menu's own actions, and the menu shows them beside their entries.
 void PlotwellWindow::bindChartKeys()
 {
     m_copyDataAction->setShortcut(QKeySequence::Copy);
     m_saveImageAction->setShortcut(QKeySequence::Save);
-    for (QAction *action : {m_copyDataAction, m_saveImageAction}) {
+    m_previousViewAction->setShortcuts(
+        {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Left)});
+    m_resetViewAction->setShortcut(QKeySequence(Qt::Key_Home));
+    for (QAction *action : {m_copyDataAction, m_saveImageAction, m_previousViewAction, m_resetViewAction}) {
         action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
         m_chart->addAction(action);
     }
 }
@@ -171,9 +193,13 @@ void PlotwellWindow::askGraduation()
     }
 }
 
+// While the question is open, the series it is about stands out on the chart.
 void PlotwellWindow::toggleSeriesAxis(int series)
 {
-    if (askYesNo(u"Ok to put the serie on the other axis?"_s))
+    m_chart->setHighlightedSeries(series);
+    const bool yes = askYesNo(u"Ok to put the serie on the other axis?"_s);
+    m_chart->setHighlightedSeries(0);
+    if (yes)
         m_chart->setSeriesOnSecondaryAxis(series, !m_chart->seriesOnSecondaryAxis(series));
 }
 

@@ -67,6 +67,7 @@ private Q_SLOTS:
 private:
     void placeControls();
     void buildChartMenu();
+    void addViewEntries();
     QString chooseSavePathWithSuffix(const SaveRequest &request) const;
     void bindChartKeys();
 
@@ -81,6 +82,8 @@ private:
     QAction *m_copyDataAction = nullptr;
     QAction *m_saveDataAction = nullptr;
     QAction *m_resetViewAction = nullptr;
+    QAction *m_previousViewAction = nullptr;
+    QAction *m_graduationAction = nullptr;
     PathChooser m_choosePath;
     SeriesTable m_table;
     bool m_timerStarted = false;

@@ -1,0 +1,92 @@
+#include "record_tooltip.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace rcx::plotwell {
+
+namespace {
+
+constexpr int kMargin = 4;
+constexpr int kSwatchWidth = 24;
+constexpr int kSwatchGap = 6;
+// The tip stands this far right of and below the mouse, clear of the pointer.
+constexpr QPoint kOffset(16, 16);
+
+} // namespace
+
+RecordToolTip::RecordToolTip(QWidget *owner) : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setAutoFillBackground(true);
+}
+
+int RecordToolTip::lineHeight() const
+{
+    return fontMetrics().height();
+}
+
+QRect RecordToolTip::swatchRect(int line) const
+{
+    return QRect(kMargin, kMargin + line * lineHeight(), kSwatchWidth, lineHeight());
+}
+
+void RecordToolTip::showLines(const QPoint &globalPos, const QVector<ToolTipLine> &lines)
+{
+    if (lines.isEmpty()) {
+        m_lines.clear();
+        hide();
+        return;
+    }
+    const bool changed =
+        lines.size() != m_lines.size() ||
+        !std::equal(lines.cbegin(), lines.cend(), m_lines.cbegin(),
+                    [](const ToolTipLine &a, const ToolTipLine &b) { return a.text == b.text; });
+    m_lines = lines;
+    int textWidth = 0;
+    for (const ToolTipLine &line : lines)
+        textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(line.text));
+    const QSize size(2 * kMargin + kSwatchWidth + kSwatchGap + textWidth,
+                     2 * kMargin + int(lines.size()) * lineHeight());
+    QRect place(globalPos + kOffset, size);
+    if (const QScreen *screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect room = screen->availableGeometry();
+        if (place.right() > room.right())
+            place.moveRight(globalPos.x() - kOffset.x());
+        if (place.bottom() > room.bottom())
+            place.moveBottom(globalPos.y() - kOffset.y());
+        place.moveLeft(std::max(place.left(), room.left()));
+        place.moveTop(std::max(place.top(), room.top()));
+    }
+    setGeometry(place);
+    if (changed)
+        update();
+    show();
+}
+
+void RecordToolTip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::ToolTipText));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QRect swatch = swatchRect(i);
+        if (const auto &style = m_lines[i].swatch) {
+            // Two pixels thick, so that the colour and the dash read at a glance.
+            painter.setPen(seriesPen(*style, 2));
+            const int y = swatch.center().y();
+            painter.drawLine(swatch.left(), y, swatch.right(), y);
+        }
+        painter.setPen(palette().color(QPalette::ToolTipText));
+        const QRect text(swatch.right() + 1 + kSwatchGap, swatch.top(), width(), swatch.height());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, m_lines[i].text);
+    }
+}
+
+} // namespace rcx::plotwell
