@@ -99,6 +99,21 @@ void ChartSeries::rebuild()
     m_highlighted = 0;
 }
 
+int ChartSeries::seriesNear(const QPointF &pos, double tolerance) const
+{
+    int nearest = 0;
+    for (int series = 1; series <= count(); ++series) {
+        if (!m_graphs[series - 1]->visible())
+            continue;
+        const double distance = m_graphs[series - 1]->selectTest(pos, false);
+        if (distance >= 0 && distance < tolerance) {
+            tolerance = distance;
+            nearest = series;
+        }
+    }
+    return nearest;
+}
+
 int ChartSeries::seriesOf(const QCPAbstractPlottable *plottable) const
 {
     for (int series = 1; series <= count(); ++series)

@@ -29,6 +29,8 @@ public:
     int count() const { return int(m_graphs.size()); }
     QCPGraph *graph(int series) const { return m_graphs.value(series - 1); }
     const QVector<QCPGraph *> &graphs() const { return m_graphs; }
+    // The shown series whose line or mark lies nearest a point of the plot, within the tolerance, or 0.
+    int seriesNear(const QPointF &pos, double tolerance) const;
     // The series a plottable draws, or 0 for none of them.
     int seriesOf(const QCPAbstractPlottable *plottable) const;
 

@@ -55,15 +55,18 @@ void ChartView::setUpInteraction()
     axisRect()->setRangeZoomAxes(xAxis, yAxis);
     connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
             &ChartView::keepRecordRangeInside);
-    connect(this, &QCustomPlot::axisDoubleClick, this, [this](QCPAxis *axis, QCPAxis::SelectablePart) {
-        if (axis != xAxis && axis != yAxis && axis != yAxis2)
-            return;
-        const ChartAxis activated = axis == xAxis   ? ChartAxis::Records
-                                    : axis == yAxis ? ChartAxis::Values
-                                                    : ChartAxis::SecondaryValues;
-        QMetaObject::invokeMethod(
-            this, [this, activated] { Q_EMIT axisActivated(activated); }, Qt::QueuedConnection);
-    });
+    // The value axis' inner marks reach into the plot, over the first record: there a series' line or
+    // mark under the mouse is what was double-clicked.
+    connect(this, &QCustomPlot::axisDoubleClick, this,
+            [this](QCPAxis *axis, QCPAxis::SelectablePart, QMouseEvent *event) {
+                if (axisRect()->rect().contains(event->position().toPoint()))
+                    if (const int series = m_series.seriesNear(event->position(), selectionTolerance()))
+                        return reportSeries(series);
+                if (axis == xAxis || axis == yAxis || axis == yAxis2)
+                    reportAxis(axis == xAxis   ? ChartAxis::Records
+                               : axis == yAxis ? ChartAxis::Values
+                                               : ChartAxis::SecondaryValues);
+            });
     connect(this, &QCustomPlot::plottableDoubleClick, this,
             [this](QCPAbstractPlottable *plottable) { reportSeries(m_series.seriesOf(plottable)); });
     auto *legendClicks =
@@ -89,6 +92,12 @@ void ChartView::applyPalette()
     const QColor highlight = palette().color(QPalette::Highlight);
     selectionRect()->setPen(QPen(highlight, 0, Qt::DashLine));
     selectionRect()->setBrush(QColor(highlight.red(), highlight.green(), highlight.blue(), 48));
+}
+
+void ChartView::reportAxis(ChartAxis axis)
+{
+    QMetaObject::invokeMethod(
+        this, [this, axis] { Q_EMIT axisActivated(axis); }, Qt::QueuedConnection);
 }
 
 void ChartView::reportSeries(int series)

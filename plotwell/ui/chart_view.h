@@ -119,6 +119,7 @@ private:
     QCPRange fullRecordRange() const;
     void keepRecordRangeInside(const QCPRange &range);
     void rescaleValueAxes();
+    void reportAxis(ChartAxis axis);
     void reportSeries(int series);
     // Replots now when visible; a hidden chart replots once when it is shown,
     // however often it changed in the meantime.
