@@ -286,6 +286,9 @@ bool ChartView::event(QEvent *event)
         requestMenuFromKeyboard();
         return true;
     }
+    // A press starts a drag or a box, which the tool tip would only cover.
+    if (event->type() == QEvent::MouseButtonPress)
+        m_toolTip->showLines({}, {});
     const bool handled = QCustomPlot::event(event);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         update();

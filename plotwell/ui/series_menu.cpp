@@ -40,7 +40,8 @@ void SeriesMenu::fill()
     for (int series = 1; series <= m_chart.seriesCount(); ++series) {
         const QString name = m_chart.seriesGraph(series)->name();
         const QIcon icon = swatchIcon(m_chart.seriesStyle(series), background);
-        QAction *shown = addAction(icon, name);
+        // No icon here: a checked entry with an icon shows a sunken icon in place of the check mark.
+        QAction *shown = addAction(name);
         shown->setCheckable(true);
         shown->setChecked(m_chart.seriesShown(series));
         connect(shown, &QAction::toggled, this,

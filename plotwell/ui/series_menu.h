@@ -7,8 +7,8 @@ namespace rcx::plotwell {
 class ChartView;
 
 // The chart menu's "Series" submenu, made anew each time it opens: every
-// series by its legend name and swatch, checked while shown (choosing it
-// hides or shows it), then "Move to the other axis..." listing them again.
+// series by its legend name, checked while shown (choosing it hides or shows
+// it), then "Move to the other axis..." listing them again with their swatches.
 class SeriesMenu : public QMenu
 {
     Q_OBJECT
