@@ -1,3 +1,4 @@
+#include "chart_export.h"
 #include "fake_toolkit.h"
 #include "plotwell_fixture.h"
 #include "record_tooltip.h"
@@ -460,6 +461,18 @@ void TestChartView::crosshairFollowsTheRecordUnderTheMouse()
         for (int dx = -1; dx <= 1; ++dx)
             onLine += (image.pixel(x + dx, y) | 0xff000000) == mark;
     QVERIFY2(onLine > chart.axisRect()->rect().height() / 4, qPrintable(QString::number(onLine)));
+
+    // A picture drawn without the hover state has no line there, and the screen keeps it.
+    QImage picture;
+    chart.drawWithoutHoverState([&chart, &picture] { picture = chartBitmap(chart, 1); });
+    int inPicture = 0;
+    for (int y = chart.axisRect()->rect().top() + 1; y < chart.axisRect()->rect().bottom(); ++y)
+        for (int dx = -1; dx <= 1; ++dx)
+            inPicture += (picture.pixel(x + dx, y) | 0xff000000) == mark;
+    QCOMPARE(inPicture, 0);
+    QVERIFY(chart.crosshair()->visible());
+    form.window.repaintChart();
+    QCOMPARE(chart.grab().toImage(), image);
 
     hoverAt(chart, QPointF(chart.axisRect()->rect().left() - 8, chart.axisRect()->rect().center().y()));
     QVERIFY(!chart.crosshair()->visible());

@@ -5,7 +5,6 @@
 #include "focus_frame.h"
 #include "legend_clicks.h"
 #include "record_navigation.h"
-#include "record_view.h"
 #include "value_axis_fit.h"
 
 #include <QKeyEvent>
@@ -53,8 +52,6 @@ void ChartView::setUpInteraction()
     axisRect()->setRangeZoom(Qt::Horizontal);
     axisRect()->setRangeDragAxes(xAxis, yAxis);
     axisRect()->setRangeZoomAxes(xAxis, yAxis);
-    connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-            &ChartView::keepRecordRangeInside);
     // The value axis' inner marks reach into the plot, over the first record: there a series' line or
     // mark under the mouse is what was double-clicked.
     connect(this, &QCustomPlot::axisDoubleClick, this,
@@ -79,6 +76,7 @@ void ChartView::setUpInteraction()
         reportSeries(series);
     });
     m_navigation = new RecordNavigation(this, [this] { return m_grid.rowCount(); });
+    connect(m_navigation, &RecordNavigation::viewSettled, this, &ChartView::rescaleValueAxes);
     m_crosshair = new ChartCrosshair(this);
     m_toolTip = new RecordToolTip(this);
     m_toolTip->setObjectName(u"chartToolTip"_s);
@@ -111,10 +109,9 @@ void ChartView::reportSeries(int series)
 void ChartView::rebuildSeriesFromGrid()
 {
     m_series.rebuild();
-    m_navigation->forget();
     m_crosshair->setVisible(false);
     legend->setVisible(m_grid.legendShown());
-    xAxis->setRange(fullRecordRange());
+    m_navigation->startAtWholeLog();
     rescaleValueAxes();
     fitLegendToHeight(*this, m_texts, m_bottomReserve);
     replotWhenShown();
@@ -162,46 +159,6 @@ void ChartView::setHighlightedSeries(int series)
     replot();
 }
 
-void ChartView::resetView()
-{
-    m_navigation->showWholeLog();
-}
-
-void ChartView::zoomRecords(double factor)
-{
-    m_navigation->zoom(factor);
-}
-
-void ChartView::panRecords(double share)
-{
-    m_navigation->pan(share);
-}
-
-void ChartView::showPreviousView()
-{
-    m_navigation->showPreviousView();
-}
-
-void ChartView::zoomToRecordsBetween(double from, double to)
-{
-    m_navigation->zoomToRecordsBetween(from, to);
-}
-
-QCPRange ChartView::fullRecordRange() const
-{
-    const ValueRange whole = wholeLogView(m_grid.rowCount());
-    return QCPRange(whole.lower, whole.upper);
-}
-
-void ChartView::keepRecordRangeInside(const QCPRange &range)
-{
-    const ValueRange kept = viewKeptInsideLog({range.lower, range.upper}, m_grid.rowCount());
-    if (kept.lower != range.lower || kept.upper != range.upper)
-        xAxis->setRange(kept.lower, kept.upper); // comes back here, inside
-    else
-        rescaleValueAxes();
-}
-
 void ChartView::rescaleValueAxes()
 {
     const QCPRange view = xAxis->range();
@@ -212,6 +169,17 @@ void ChartView::rescaleValueAxes()
     if (fit.secondary)
         yAxis2->setRange(fit.secondary->lower, fit.secondary->upper);
     yAxis2->setVisible(fit.secondaryInUse);
+}
+
+void ChartView::drawWithoutHoverState(const std::function<void()> &draw)
+{
+    const bool crosshairShown = m_crosshair->visible();
+    const int highlighted = m_series.highlighted();
+    m_crosshair->setVisible(false);
+    m_series.setHighlighted(0);
+    draw();
+    m_crosshair->setVisible(crosshairShown);
+    m_series.setHighlighted(highlighted);
 }
 
 void ChartView::setBottomReserve(int pixels)

@@ -5,13 +5,14 @@
 #include "chart_layout.h"
 #include "chart_series.h"
 #include "qcustomplot_include.h"
+#include "record_navigation.h"
 #include "record_ticker.h"
 
 #include <QSharedPointer>
 
-namespace rcx::plotwell {
+#include <functional>
 
-class RecordNavigation;
+namespace rcx::plotwell {
 
 // The axes a user can activate (double-click) on the chart.
 enum class ChartAxis { Records, Values, SecondaryValues };
@@ -68,15 +69,15 @@ public:
     SeriesStyle seriesStyle(int series) const { return m_series.style(series); }
 
     // The whole record range again after zooming or dragging.
-    void resetView();
+    void resetView() { m_navigation->showWholeLog(); }
     // Zooms the records around the centre of the view: a factor below 1 shows fewer.
-    void zoomRecords(double factor);
+    void zoomRecords(double factor) { m_navigation->zoom(factor); }
     // Moves the view by this share of its width, to later records when positive.
-    void panRecords(double share);
+    void panRecords(double share) { m_navigation->pan(share); }
     // Shows the records whose middle lies between these two points of the record axis.
-    void zoomToRecordsBetween(double from, double to);
+    void zoomToRecordsBetween(double from, double to) { m_navigation->zoomToRecordsBetween(from, to); }
     // Goes back one step of zooming, panning or resetting, as far as the whole log.
-    void showPreviousView();
+    void showPreviousView() { m_navigation->showPreviousView(); }
     // The record under a point of the plot, or 0 outside it.
     int recordAt(const QPointF &pos) const;
     // "Record 17" and then a line per shown series ("Var3: 42") for the record
@@ -88,6 +89,12 @@ public:
     // The focus frame, drawn while the chart has the focus: the outer two
     // pixels of this rectangle, which lies one pixel clear of the plot.
     QRect focusFrame() const;
+
+    // Runs `draw` (an export drawing the chart through toPainter(), say) on the
+    // chart as a saved picture shows it: without the crosshair on the record
+    // under the mouse and with no series highlighted. The screen is drawn as
+    // before afterwards; the focus frame and the tool tip never reach a picture.
+    void drawWithoutHoverState(const std::function<void()> &draw);
 
     // Keeps this many pixels free at the bottom, for controls that lie over the chart.
     void setBottomReserve(int pixels);
@@ -116,8 +123,6 @@ private:
     void setUpInteraction();
     void applyPalette();
     void requestMenuFromKeyboard();
-    QCPRange fullRecordRange() const;
-    void keepRecordRangeInside(const QCPRange &range);
     void rescaleValueAxes();
     void reportAxis(ChartAxis axis);
     void reportSeries(int series);

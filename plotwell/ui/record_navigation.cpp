@@ -17,6 +17,8 @@ RecordNavigation::RecordNavigation(QCustomPlot *plot, std::function<int()> rowCo
     : QObject(plot), m_plot(plot), m_rowCount(std::move(rowCount))
 {
     plot->installEventFilter(this);
+    connect(plot->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+            &RecordNavigation::keepViewInsideLog);
     connect(plot->selectionRect(), &QCPSelectionRect::accepted, this,
             [this](const QRect &box, QMouseEvent *) { zoomToBox(box); });
 }
@@ -29,6 +31,22 @@ ValueRange RecordNavigation::currentView() const
 void RecordNavigation::rememberCurrentView()
 {
     m_history.remember(currentView());
+}
+
+void RecordNavigation::keepViewInsideLog(const QCPRange &view)
+{
+    const ValueRange kept = viewKeptInsideLog({view.lower, view.upper}, m_rowCount());
+    if (kept.lower != view.lower || kept.upper != view.upper)
+        m_plot->xAxis->setRange(kept.lower, kept.upper); // comes back here, inside
+    else
+        Q_EMIT viewSettled();
+}
+
+void RecordNavigation::startAtWholeLog()
+{
+    const ValueRange whole = wholeLogView(m_rowCount());
+    m_plot->xAxis->setRange(whole.lower, whole.upper);
+    m_history.clear();
 }
 
 void RecordNavigation::showWholeLog()

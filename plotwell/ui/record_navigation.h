@@ -14,7 +14,7 @@ namespace rcx::plotwell {
 // the user can go back one step at a time: zooming and panning by keys, the
 // wheel or a drag, a box drawn with Shift and the left button (it zooms to the
 // records in it), and showing the whole log. Each change is one step back; a
-// run of wheel turns is one.
+// run of wheel turns is one. However the view changes, it stays inside the log.
 class RecordNavigation : public QObject
 {
     Q_OBJECT
@@ -31,8 +31,12 @@ public:
     void zoomToRecordsBetween(double from, double to);
     // The view before the last change, or the whole log when there was none.
     void showPreviousView();
-    // A new log: nothing to go back to.
-    void forget() { m_history.clear(); }
+    // A new log: the whole of it, and nothing to go back to.
+    void startAtWholeLog();
+
+Q_SIGNALS:
+    // The view changed and lies inside the log.
+    void viewSettled();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +45,7 @@ private:
     ValueRange currentView() const;
     void rememberCurrentView();
     void zoomToBox(const QRect &box);
+    void keepViewInsideLog(const QCPRange &view);
 
     QCustomPlot *m_plot;
     std::function<int()> m_rowCount;
