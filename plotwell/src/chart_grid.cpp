@@ -131,27 +131,9 @@ void fillChart(const SeriesTable &table, ChartGrid &grid)
         const int slot = slots[std::size_t(column - 1)];
         for (int record = 1; record <= records; ++record) {
             const std::int16_t value = table.value(slot, record);
-            grid.writeValue(value == kNoValue ? 0 : value);
+            grid.writeValue(value == kNoValue ? std::int16_t{0} : value);
         }
     }
-}
-
-QString gridAsTabSeparatedText(const ChartGrid &grid)
-{
-    QString text = u"Record"_s;
-    for (int column = 1; column <= grid.columnCount(); ++column)
-        text += u'\t' + grid.columnLabel(column);
-    text += u'\n';
-    for (int row = 1; row <= grid.rowCount(); ++row) {
-        text += grid.rowLabel(row);
-        for (int column = 1; column <= grid.columnCount(); ++column) {
-            text += u'\t';
-            if (const auto value = grid.cell(row, column))
-                text += decimalText(*value);
-        }
-        text += u'\n';
-    }
-    return text;
 }
 
 } // namespace rcx::plotwell
