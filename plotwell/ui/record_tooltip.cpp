@@ -38,7 +38,9 @@ int RecordToolTip::lineHeight() const
 
 QRect RecordToolTip::swatchRect(int line) const
 {
-    return QRect(kMargin, kMargin + line * lineHeight(), kSwatchWidth, lineHeight());
+    const int column = line / m_linesPerColumn;
+    const int row = line % m_linesPerColumn;
+    return QRect(kMargin + column * m_columnWidth, kMargin + row * lineHeight(), kSwatchWidth, lineHeight());
 }
 
 void RecordToolTip::showLines(const QPoint &globalPos, const QVector<ToolTipLine> &lines)
@@ -56,11 +58,16 @@ void RecordToolTip::showLines(const QPoint &globalPos, const QVector<ToolTipLine
     int textWidth = 0;
     for (const ToolTipLine &line : lines)
         textWidth = std::max(textWidth, fontMetrics().horizontalAdvance(line.text));
-    const QSize size(2 * kMargin + kSwatchWidth + kSwatchGap + textWidth,
-                     2 * kMargin + int(lines.size()) * lineHeight());
+    const QScreen *screen = QGuiApplication::screenAt(globalPos);
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const int count = int(lines.size());
+    const int fitting = room.isValid() ? std::max(1, (room.height() - 2 * kMargin) / lineHeight()) : count;
+    const int columns = (count + fitting - 1) / fitting;
+    m_linesPerColumn = (count + columns - 1) / columns;
+    m_columnWidth = kSwatchWidth + kSwatchGap + textWidth + 2 * kMargin;
+    const QSize size(columns * m_columnWidth, 2 * kMargin + m_linesPerColumn * lineHeight());
     QRect place(globalPos + kOffset, size);
-    if (const QScreen *screen = QGuiApplication::screenAt(globalPos)) {
-        const QRect room = screen->availableGeometry();
+    if (screen) {
         if (place.right() > room.right())
             place.moveRight(globalPos.x() - kOffset.x());
         if (place.bottom() > room.bottom())
@@ -88,7 +95,7 @@ void RecordToolTip::paintEvent(QPaintEvent *)
             painter.drawLine(swatch.left(), y, swatch.right(), y);
         }
         painter.setPen(palette().color(QPalette::ToolTipText));
-        const QRect text(swatch.right() + 1 + kSwatchGap, swatch.top(), width(), swatch.height());
+        const QRect text(swatch.right() + 1 + kSwatchGap, swatch.top(), m_columnWidth, swatch.height());
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, m_lines[i].text);
     }
 }

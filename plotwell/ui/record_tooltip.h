@@ -17,7 +17,8 @@ struct ToolTipLine {
 
 // The chart's tool tip: its lines under one another, each series' one after a
 // short piece of the series' line in its colour and dash, in the palette's
-// tool tip colours.
+// tool tip colours. Lines that would not fit the screen's height run on in
+// further columns.
 class RecordToolTip : public QWidget
 {
 public:
@@ -36,6 +37,8 @@ private:
     int lineHeight() const;
 
     QVector<ToolTipLine> m_lines;
+    int m_linesPerColumn = 1;
+    int m_columnWidth = 0;
 };
 
 } // namespace rcx::plotwell
