@@ -87,9 +87,6 @@ void ChartView::applyPalette()
     applyChartPalette(*this, m_texts, palette());
     m_series.restyle();
     m_crosshair->setPen(QPen(crosshairColour(palette()), 0, Qt::DashLine));
-    const QColor highlight = palette().color(QPalette::Highlight);
-    selectionRect()->setPen(QPen(highlight, 0, Qt::DashLine));
-    selectionRect()->setBrush(QColor(highlight.red(), highlight.green(), highlight.blue(), 48));
 }
 
 void ChartView::reportAxis(ChartAxis axis)
@@ -125,18 +122,6 @@ void ChartView::replotWhenShown()
         m_replotWhenShown = true;
 }
 
-void ChartView::setRecordLabelSpacing(int spacing)
-{
-    m_ticker->setLabelSpacing(spacing);
-    replot();
-}
-
-void ChartView::setRecordTickSpacing(int spacing)
-{
-    m_ticker->setTickSpacing(spacing);
-    replot();
-}
-
 void ChartView::setSeriesOnSecondaryAxis(int series, bool secondary)
 {
     if (!m_series.setOnSecondaryAxis(series, secondary))
@@ -150,12 +135,6 @@ void ChartView::setSeriesShown(int series, bool shown)
     if (!m_series.setShown(series, shown))
         return;
     rescaleValueAxes();
-    replot();
-}
-
-void ChartView::setHighlightedSeries(int series)
-{
-    m_series.setHighlighted(series);
     replot();
 }
 

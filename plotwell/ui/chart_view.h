@@ -52,8 +52,16 @@ public:
     // record axis, or kAutoSpacing.
     int recordLabelSpacing() const { return m_ticker->labelSpacing(); }
     int recordTickSpacing() const { return m_ticker->tickSpacing(); }
-    void setRecordLabelSpacing(int spacing);
-    void setRecordTickSpacing(int spacing);
+    void setRecordLabelSpacing(int spacing)
+    {
+        m_ticker->setLabelSpacing(spacing);
+        replot();
+    }
+    void setRecordTickSpacing(int spacing)
+    {
+        m_ticker->setTickSpacing(spacing);
+        replot();
+    }
 
     // Series are numbered from 1, as the grid's columns.
     bool seriesOnSecondaryAxis(int series) const { return m_series.onSecondaryAxis(series); }
@@ -65,7 +73,11 @@ public:
     int seriesCount() const { return m_series.count(); }
     // Draws the series thicker and fades the others while the user is asked
     // about it; 0 draws them all as usual again.
-    void setHighlightedSeries(int series);
+    void setHighlightedSeries(int series)
+    {
+        m_series.setHighlighted(series);
+        replot();
+    }
     SeriesStyle seriesStyle(int series) const { return m_series.style(series); }
 
     // The whole record range again after zooming or dragging.
