@@ -1,15 +1,22 @@
 #include "accessible_controls.h"
 #include "fake_toolkit.h"
+#include "map_picture.h"
 #include "pathsketch_window.h"
 #include "window_test.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +100,87 @@ struct Controls {
 // What lies where data.txt is looked up.
 enum class StandIn { Nothing, Folder, Pipe };
 
+// The map's menu and its entries, found by their names.
+struct MapMenu {
+    explicit MapMenu(const PathsketchWindow &window)
+        : menu(window.findChild<QMenu *>()), copyImage(window.findChild<QAction *>(u"copyImageAction"_s)),
+          copyPoints(window.findChild<QAction *>(u"copyPointsAction"_s)),
+          print(window.findChild<QAction *>(u"printAction"_s)),
+          fit(window.findChild<QAction *>(u"fitAction"_s))
+    {
+    }
+    bool complete() const { return menu && copyImage && copyPoints && print && fit; }
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts.append(action->isSeparator() ? u"-"_s : action->text());
+        return texts;
+    }
+
+    QMenu *menu;
+    QAction *copyImage;
+    QAction *copyPoints;
+    QAction *print;
+    QAction *fit;
+};
+
+// The pixels of the rectangle that are ink, as a set of points.
+QSet<QPoint> inkIn(const QImage &image, const QRect &rect, const std::function<bool(QRgb)> &isInkColour)
+{
+    QSet<QPoint> ink;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (isInkColour(image.pixel(x, y)))
+                ink.insert({x, y});
+        }
+    }
+    return ink;
+}
+
+bool isDark(QRgb colour)
+{
+    return qGray(colour) < 64;
+}
+
+bool isLight(QRgb colour)
+{
+    return qGray(colour) > 192;
+}
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(30, 30, 30));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(20, 20, 20));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::Button, QColor(45, 45, 45));
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    return palette;
+}
+
+// The page contents of a PDF, its compressed streams inflated.
+QByteArray pdfContents(const QByteArray &pdf)
+{
+    QByteArray contents;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = pdf.indexOf("stream\n", from);
+        if (start < 0)
+            return contents;
+        const qsizetype dataStart = start + 7;
+        const qsizetype end = pdf.indexOf("endstream", dataStart);
+        if (end < 0)
+            return contents;
+        QByteArray data = pdf.mid(dataStart, end - dataStart);
+        // qUncompress wants the expected size in front; it grows its buffer when that is short.
+        const QByteArray inflated = qUncompress(QByteArray("\x00\x01\x00\x00", 4) + data);
+        contents += inflated.isEmpty() ? data : inflated;
+        from = end + 9;
+    }
+}
+
 } // namespace
 
 class TestPathsketchWindow : public QObject
@@ -115,6 +203,17 @@ private Q_SLOTS:
     void badInputIsReportedAndTheTruePartDrawn_data();
     void badInputIsReportedAndTheTruePartDrawn();
     void assistiveToolsNameEveryControl();
+    void mapMenuOpensFromTheMouseAndEveryControlsKeys_data();
+    void mapMenuOpensFromTheMouseAndEveryControlsKeys();
+    void drawingEntriesWaitForADrawing();
+    void copyPointsPutsTheDrawnPointsOnTheClipboard();
+    void copiedImageIsTheDrawingAsShownOnWhite();
+    void picturesKeepTheScreensPixelDensity();
+    void printGoesToOnePageOfVectors();
+    void printFailureNamesTheFileAndCancelPrintsNothing();
+    void magnificationToFitFillsTheAreaAboveTheControls_data();
+    void magnificationToFitFillsTheAreaAboveTheControls();
+    void magnificationToFitWhenNothingCanFit();
 };
 
 void TestPathsketchWindow::layout()
@@ -409,6 +508,319 @@ void TestPathsketchWindow::assistiveToolsNameEveryControl()
     QCOMPARE(walked.names,
              (QStringList{u"Form1: Pathsketch Application"_s, u"todraw: Draw map now"_s, u"Toquit: Quit"_s,
                           u"TXTMagnify: Magnifying"_s, u"TXTAngleperbump: degree or rotation per second"_s}));
+}
+
+void TestPathsketchWindow::mapMenuOpensFromTheMouseAndEveryControlsKeys_data()
+{
+    QTest::addColumn<QString>("control"); // where the focus is; empty: the mouse on the drawing
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("right button on the drawing") << QString() << 0 << 0;
+    QTest::newRow("Menu key in the magnification box") << u"TXTMagnify"_s << int(Qt::Key_Menu) << 0;
+    QTest::newRow("Shift+F10 in the turn rate box")
+        << u"TXTAngleperbump"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("Menu key on the draw button") << u"todraw"_s << int(Qt::Key_Menu) << 0;
+    QTest::newRow("Shift+F10 on the quit button")
+        << u"Toquit"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("the keyboard's context menu request in a text box, as X sends the Menu key")
+        << u"TXTMagnify"_s << 0 << 0;
+}
+
+void TestPathsketchWindow::mapMenuOpensFromTheMouseAndEveryControlsKeys()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    FakeToolkit fake;
+    ExecutableResult result;
+    PathsketchWindow form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const MapMenu map(form);
+    QVERIFY(map.complete());
+    QCOMPARE(map.entries(), (QStringList{u"Copy map image"_s, u"Copy points"_s, u"Print..."_s, u"-"_s,
+                                         u"Magnification to fit"_s}));
+    QCOMPARE(map.print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QVERIFY(!map.menu->isVisible());
+
+    if (control.isEmpty()) {
+        const QPoint click(100, 60);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, click, form.mapToGlobal(click));
+        QApplication::sendEvent(&form, &request);
+        QTRY_VERIFY(map.menu->isVisible());
+        QCOMPARE(map.menu->pos(), form.mapToGlobal(click));
+    } else {
+        auto *focused = form.findChild<QWidget *>(control);
+        QVERIFY(focused);
+        focused->setFocus(Qt::TabFocusReason);
+        if (key) {
+            QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        } else {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                      focused->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(focused, &request);
+        }
+        QTRY_VERIFY(map.menu->isVisible());
+        // Over the map, wherever the mouse is.
+        QVERIFY(form.mapArea().contains(form.mapFromGlobal(map.menu->pos())));
+    }
+    map.menu->close();
+    // Nothing was drawn, nothing reported.
+    QVERIFY(form.drawnPath().isEmpty());
+    QVERIFY(fake.messages.isEmpty());
+    QVERIFY(!result.exists());
+}
+
+void TestPathsketchWindow::drawingEntriesWaitForADrawing()
+{
+    FakeToolkit fake;
+    DataFolder data("100,1,9\n");
+    PathsketchWindow form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    const MapMenu map(form);
+    const Controls controls(form);
+    QVERIFY(map.complete() && controls.complete());
+    QVERIFY(!map.copyImage->isEnabled() && !map.copyPoints->isEnabled() && !map.print->isEnabled());
+    QVERIFY(map.fit->isEnabled());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    QVERIFY(map.copyImage->isEnabled() && map.copyPoints->isEnabled() && map.print->isEnabled());
+    // A draw that cannot read data.txt leaves no drawing to act on.
+    QVERIFY(QFile::remove(data.path()));
+    QVERIFY(QDir(data.directory()).mkdir(u"data.txt"_s));
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    QCOMPARE(fake.terminations, 1);
+    QVERIFY(!map.copyImage->isEnabled() && !map.copyPoints->isEnabled() && !map.print->isEnabled());
+}
+
+void TestPathsketchWindow::copyPointsPutsTheDrawnPointsOnTheClipboard()
+{
+    FakeToolkit fake;
+    DataFolder data("100,1,9\n100,1,9\n");
+    PathsketchWindow form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    const MapMenu map(form);
+    const Controls controls(form);
+    QVERIFY(map.complete() && controls.complete());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    QGuiApplication::clipboard()->clear();
+    map.copyPoints->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             u"Point\tX (twips)\tY (twips)\n0\t3465\t2572\n1\t4465\t2572\n2\t4465\t1572\n"_s);
+}
+
+void TestPathsketchWindow::copiedImageIsTheDrawingAsShownOnWhite()
+{
+    FakeToolkit fake;
+    // Past the right edge of the window, then up: the screen cuts it at the edge.
+    DataFolder data("400,1,9\n100,1,9\n");
+    PathsketchWindow form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const MapMenu map(form);
+    const Controls controls(form);
+    QVERIFY(map.complete() && controls.complete());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    const QRect area = form.mapArea();
+    const QSet<QPoint> shown = inkIn(form.grab().toImage(), area, isDark);
+    QVERIFY(shown.contains({231, 171}) && shown.contains({461, 171}) && !shown.isEmpty());
+
+    QGuiApplication::clipboard()->clear();
+    map.copyImage->trigger();
+    const QImage light = QGuiApplication::clipboard()->image();
+    QCOMPARE(light.size(), form.size());
+    QCOMPARE(inkIn(light, area, isDark), shown);
+    // White paper all over, controls' strip included: no control, no focus frame.
+    QCOMPARE(inkIn(light, light.rect(), [](QRgb c) { return c != qRgb(255, 255, 255); }), shown);
+
+    // In a dark palette the screen follows it; the picture stays black on white.
+    form.setPalette(darkPalette());
+    QTRY_VERIFY(inkIn(form.grab().toImage(), area, isLight) == shown);
+    map.copyImage->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(light.format()), light);
+}
+
+void TestPathsketchWindow::picturesKeepTheScreensPixelDensity()
+{
+    FakeToolkit fake;
+    DataFolder data("100,1,9\n100,1,9\n");
+    PathsketchWindow form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+
+    // The window as a screen scaled by 2 paints it.
+    QImage screen(form.size() * 2, QImage::Format_RGB32);
+    screen.setDevicePixelRatio(2);
+    form.render(&screen);
+    const QRect area(QPoint(0, 0), form.mapArea().size() * 2);
+    const QSet<QPoint> shown = inkIn(screen, area, isDark);
+
+    const QImage dense = rcx::pathsketch::mapImage(form.drawnPath(), form.size(), 2);
+    QCOMPARE(dense.size(), QSize(924, 686));
+    QCOMPARE(dense.devicePixelRatio(), 2.0);
+    QCOMPARE(inkIn(dense, area, isDark), shown);
+    // Lines one logical pixel wide: two device pixels, not one, not four.
+    QVERIFY(shown.contains({500, 341}) && shown.contains({500, 342}));
+    QVERIFY(!shown.contains({500, 340}) && !shown.contains({500, 343}));
+}
+
+void TestPathsketchWindow::printGoesToOnePageOfVectors()
+{
+    FakeToolkit fake;
+    DataFolder data("100,1,9\n100,1,9\n");
+    QTemporaryDir out;
+    const QString pdfPath = out.filePath(u"map.pdf"_s);
+    PathsketchWindow form;
+    form.setDataDirectory(data.directory());
+    int dialogs = 0;
+    QPageLayout::Orientation offered = QPageLayout::Portrait;
+    form.setPrintDialogRunner([&](QPrinter &printer) {
+        ++dialogs;
+        offered = printer.pageLayout().orientation();
+        printer.setOutputFileName(pdfPath); // "Print to File (PDF)" in the dialog
+        return true;
+    });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const Controls controls(form);
+    QVERIFY(controls.complete());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    // Ctrl+P from the magnification box, as from the menu.
+    QTest::keyClick(controls.magnify, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(offered, QPageLayout::Landscape);
+    QVERIFY(fake.messages.isEmpty());
+
+    QFile file(pdfPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF-"));
+    static const QRegularExpression kPage(u"/Type\\s*/Page[^s]"_s);
+    QCOMPARE(QString::fromLatin1(pdf).count(kPage), 1);
+    QVERIFY2(!pdf.contains("/Subtype /Image"), "the map is printed as vectors, not as a bitmap");
+    // Two lines, each drawn as a move and a line to.
+    const QString contents = QString::fromLatin1(pdfContents(pdf));
+    static const QRegularExpression kLineTo(u"[-\\d.]+ [-\\d.]+ l\\b"_s);
+    QVERIFY2(contents.count(kLineTo) >= 2, qPrintable(contents.left(2000)));
+}
+
+void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
+{
+    FakeToolkit fake;
+    DataFolder data("100,1,9\n");
+    QTemporaryDir out;
+    PathsketchWindow form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    const MapMenu map(form);
+    const Controls controls(form);
+    QVERIFY(map.complete() && controls.complete());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+
+    const QString cancelled = out.filePath(u"cancelled.pdf"_s);
+    form.setPrintDialogRunner([&](QPrinter &printer) {
+        printer.setOutputFileName(cancelled);
+        return false;
+    });
+    map.print->trigger();
+    QVERIFY(!QFile::exists(cancelled));
+    QVERIFY(fake.messages.isEmpty());
+
+    const QString unwritable = out.filePath(u"no such folder/map.pdf"_s);
+    form.setPrintDialogRunner([&](QPrinter &printer) {
+        printer.setOutputFileName(unwritable);
+        return true;
+    });
+    map.print->trigger();
+    QCOMPARE(fake.messages, QStringList{u"The map could not be printed to %1."_s.arg(unwritable)});
+    QCOMPARE(fake.terminations, 0);
+}
+
+void TestPathsketchWindow::magnificationToFitFillsTheAreaAboveTheControls_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("magnify");
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<QPoint>("lastPixel");
+
+    // The area above the controls is pixels 0 to 461 by 0 to 279: twips -7 to 6922 by -7 to 4192.
+    // 3465 + 100 m <= 6922 up to m = 34.57.
+    QTest::newRow("a move right ends in the last column")
+        << QByteArray("100,0,0\n") << u"34.5"_s << Points{kCentre, {6915, 2572}} << QPoint(461, 171);
+    // 2572 + 100 m <= 4192 up to m = 16.2.
+    QTest::newRow("a move down ends on the row above the draw button")
+        << QByteArray("0,0,9\n100,0,0\n") << u"16.2"_s << Points{kCentre, kCentre, {3465, 4192}}
+        << QPoint(231, 279);
+    QTest::newRow("nothing to move keeps the magnification and draws the start")
+        << QByteArray("") << u"10"_s << Points{kCentre} << QPoint(231, 171);
+}
+
+void TestPathsketchWindow::magnificationToFitFillsTheAreaAboveTheControls()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, magnify);
+    QFETCH(Points, points);
+    QFETCH(QPoint, lastPixel);
+    FakeToolkit fake;
+    ExecutableResult result;
+    DataFolder data(bytes);
+    PathsketchWindow form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const MapMenu map(form);
+    const Controls controls(form);
+    QVERIFY(map.complete() && controls.complete());
+    QCOMPARE(form.mapArea(), QRect(0, 0, 462, 280));
+
+    map.fit->trigger();
+    QCOMPARE(controls.magnify->text(), magnify);
+    QCOMPARE(form.drawnPath(), points);
+    const QImage shown = form.grab().toImage();
+    QVERIFY(isInk(shown, lastPixel.x(), lastPixel.y()));
+    QVERIFY(fake.messages.isEmpty());
+    QVERIFY(!result.exists());
+    // The draw button draws the same again, from the box.
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    QCOMPARE(form.drawnPath(), points);
+}
+
+void TestPathsketchWindow::magnificationToFitWhenNothingCanFit()
+{
+    FakeToolkit fake;
+    ExecutableResult result;
+    DataFolder data("100,0,0\n");
+    PathsketchWindow form;
+    form.setDataDirectory(data.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const MapMenu map(form);
+    const Controls controls(form);
+    QVERIFY(map.complete() && controls.complete());
+
+    // In the smallest window the centre lies behind the controls.
+    form.resize(100, 40);
+    QTRY_COMPARE(form.size(), QSize(303, 71));
+    map.fit->trigger();
+    QCOMPARE(fake.messages,
+             QStringList{u"The map cannot fit above the controls: it starts at the centre of the "
+                         u"window, which lies behind them. Make the window taller."_s});
+    QCOMPARE(controls.magnify->text(), u"10"_s);
+    QVERIFY(form.drawnPath().isEmpty());
+
+    // Without data.txt it ends as the draw does, with the same message and no result.
+    fake.messages.clear();
+    form.resize(462, 343);
+    QVERIFY(QFile::remove(data.path()));
+    map.fit->trigger();
+    QCOMPARE(fake.messages, QStringList{data.path() + u" not found"_s});
+    QCOMPARE(fake.terminations, 1);
+    QVERIFY(!result.exists());
 }
 
 QTEST_MAIN(TestPathsketchWindow)

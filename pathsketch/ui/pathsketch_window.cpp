@@ -1,16 +1,27 @@
 #include "pathsketch_window.h"
 
+#include "magnification_fit.h"
 #include "map_data.h"
+#include "map_picture.h"
 #include "path_geometry.h"
+#include "points_text.h"
 #include "problem_text.h"
 #include "twips.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -47,6 +58,29 @@ QSize smallestClientSize()
     return {settingsRight + gap + buttonsWidth, gap + controlsHeight};
 }
 
+// The twips that the drawing puts on the pixels of the area, edges included.
+QRect twipsOnPixels(const QRect &pixels)
+{
+    const int half = kTwipsPerPixel / 2;
+    return {QPoint(pixels.left() * kTwipsPerPixel - half, pixels.top() * kTwipsPerPixel - half),
+            QPoint(pixels.right() * kTwipsPerPixel + half, pixels.bottom() * kTwipsPerPixel + half)};
+}
+
+// Only a regular file counts: a folder or a pipe of that name would make the
+// reading fail or wait for ever.
+bool isDataFile(const QString &path)
+{
+    const QFileInfo lookup(path);
+    return lookup.exists() && lookup.isFile();
+}
+
+bool opensMenu(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 } // namespace
 
 PathsketchWindow::PathsketchWindow(QWidget *parent)
@@ -76,6 +110,81 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
 
     connect(m_drawButton, &QPushButton::clicked, this, &PathsketchWindow::drawMap);
     connect(m_quitButton, &QPushButton::clicked, this, &PathsketchWindow::quit);
+
+    m_runPrintDialog = [this](QPrinter &printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    buildMapMenu();
+}
+
+// The map's menu: its pictures, its points, and the magnification that fits.
+void PathsketchWindow::buildMapMenu()
+{
+    m_copyImageAction = new QAction(u"Copy map image"_s, this);
+    m_copyImageAction->setObjectName(u"copyImageAction"_s);
+    m_copyPointsAction = new QAction(u"Copy points"_s, this);
+    m_copyPointsAction->setObjectName(u"copyPointsAction"_s);
+    m_printAction = new QAction(u"Print..."_s, this);
+    m_printAction->setObjectName(u"printAction"_s);
+    m_printAction->setShortcut(QKeySequence::Print);
+    m_fitAction = new QAction(u"Magnification to fit"_s, this);
+    m_fitAction->setObjectName(u"fitAction"_s);
+    connect(m_copyImageAction, &QAction::triggered, this, &PathsketchWindow::copyMapImage);
+    connect(m_copyPointsAction, &QAction::triggered, this, &PathsketchWindow::copyPoints);
+    connect(m_printAction, &QAction::triggered, this, &PathsketchWindow::printMap);
+    connect(m_fitAction, &QAction::triggered, this, &PathsketchWindow::magnifyToFit);
+    m_mapMenu = new QMenu(this);
+    m_mapMenu->addActions({m_copyImageAction, m_copyPointsAction, m_printAction});
+    m_mapMenu->addSeparator();
+    m_mapMenu->addAction(m_fitAction);
+    // The shortcuts work from every control of the window.
+    addAction(m_printAction);
+    enableMapActions();
+}
+
+// What acts on the drawing waits for one.
+void PathsketchWindow::enableMapActions()
+{
+    const bool drawn = !m_drawnPath.isEmpty();
+    for (QAction *action : {m_copyImageAction, m_copyPointsAction, m_printAction})
+        action->setEnabled(drawn);
+}
+
+QRect PathsketchWindow::mapArea() const
+{
+    return {0, 0, width(), m_drawButton->geometry().top()};
+}
+
+void PathsketchWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        showMapMenuFromKeyboard();
+    else
+        m_mapMenu->popup(event->globalPos());
+}
+
+bool PathsketchWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (Form::eventFilter(watched, event))
+        return true;
+    if (!watched->isWidgetType())
+        return false;
+    // A text box keeps its own menu for the mouse's right button.
+    const bool keyboardMenu =
+        (event->type() == QEvent::KeyPress && opensMenu(*static_cast<QKeyEvent *>(event))) ||
+        (event->type() == QEvent::ContextMenu &&
+         static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard);
+    if (!keyboardMenu)
+        return false;
+    showMapMenuFromKeyboard();
+    return true;
+}
+
+// From the keyboard the menu opens over the map, wherever the mouse is.
+void PathsketchWindow::showMapMenuFromKeyboard()
+{
+    m_mapMenu->popup(mapToGlobal(mapArea().center()));
 }
 
 void PathsketchWindow::resizeEvent(QResizeEvent *event)
@@ -103,13 +212,11 @@ QString PathsketchWindow::dataPath() const
 void PathsketchWindow::drawMap()
 {
     m_drawnPath.clear();
+    enableMapActions();
     update();
 
-    // Only a regular file counts: a folder or a pipe of that name would make
-    // the reading fail or wait for ever.
     const QString path = dataPath();
-    const QFileInfo lookup(path);
-    if (!lookup.exists() || !lookup.isFile()) {
+    if (!isDataFile(path)) {
         showMessage(path + u" not found"_s);
         terminate();
         return;
@@ -127,6 +234,7 @@ void PathsketchWindow::drawMap()
         computePath(data.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
                     m_magnifyBox->text(), m_turnRateBox->text());
     m_drawnPath = computed.points;
+    enableMapActions();
     update();
 
     const int recordsDrawn = int(std::max<qsizetype>(0, m_drawnPath.size() - 1));
@@ -144,16 +252,63 @@ void PathsketchWindow::quit()
     close();
 }
 
+void PathsketchWindow::magnifyToFit()
+{
+    // Without data.txt the draw says so and ends the program, as always.
+    const QString path = dataPath();
+    if (isDataFile(path)) {
+        const MapData data = readMapData(path);
+        const MagnificationFit fit =
+            fitMagnification(data.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
+                             m_turnRateBox->text(), twipsOnPixels(mapArea()));
+        switch (fit.kind) {
+        case MagnificationFit::Kind::Largest: m_magnifyBox->setText(fit.text); break;
+        case MagnificationFit::Kind::Any: break; // a point at the centre, at any magnification
+        case MagnificationFit::Kind::None:
+            // A start beyond the drawing's range is for the draw to report.
+            if (!mapArea().contains(rect().center())) {
+                showMessage(u"The map cannot fit above the controls: it starts at the centre of the window, "
+                            u"which lies behind them. Make the window taller."_s);
+                return;
+            }
+            break;
+        }
+    }
+    drawMap();
+}
+
+void PathsketchWindow::copyMapImage()
+{
+    QGuiApplication::clipboard()->setImage(mapImage(m_drawnPath, size(), devicePixelRatioF()));
+}
+
+void PathsketchWindow::copyPoints()
+{
+    QGuiApplication::clipboard()->setText(pointsAsTabSeparatedText(m_drawnPath));
+}
+
+void PathsketchWindow::printMap()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(u"Pathsketch map"_s);
+    printer.setCreator(u"Pathsketch"_s);
+    // The window is wider than it is tall.
+    printer.setPageOrientation(width() >= height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!m_runPrintDialog(printer))
+        return;
+    if (!printMapPage(printer, m_drawnPath, size())) {
+        const QString target = printer.outputFileName().isEmpty()
+                                   ? printer.printerName()
+                                   : QDir::toNativeSeparators(printer.outputFileName());
+        showMessage(u"The map could not be printed to %1."_s.arg(target));
+    }
+}
+
 void PathsketchWindow::paintEvent(QPaintEvent *event)
 {
     Form::paintEvent(event);
-    if (m_drawnPath.isEmpty())
-        return;
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawPoint(twipsToPixels(m_drawnPath.front()));
-    for (qsizetype k = 1; k < m_drawnPath.size(); ++k)
-        painter.drawLine(twipsToPixels(m_drawnPath.at(k - 1)), twipsToPixels(m_drawnPath.at(k)));
+    paintPath(painter, m_drawnPath, palette().color(QPalette::WindowText));
 }
 
 } // namespace rcx::pathsketch

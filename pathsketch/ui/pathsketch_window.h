@@ -4,10 +4,17 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPrinter;
 class QPushButton;
 
 namespace rcx::pathsketch {
@@ -17,7 +24,8 @@ namespace rcx::pathsketch {
 // reports "end" beside the executable. The window and its controls keep their
 // contract names as objectName (Form1, todraw, Toquit, TXTMagnify,
 // TXTAngleperbump, Label1, Label2), by which tests and accessibility tools
-// find them.
+// find them. The map's menu (right button, Menu key, Shift+F10) saves, copies
+// and prints the drawing and fits the magnification to the window.
 class PathsketchWindow : public Form
 {
     Q_OBJECT
@@ -30,10 +38,33 @@ public:
 
     // The points on the window, in twips of the client area: P0, then one per record drawn.
     const QList<QPoint> &drawnPath() const { return m_drawnPath; }
+    // The part of the client area above the controls, in pixels, where a fitted map lies.
+    QRect mapArea() const;
+
+    // Shows the print dialog on the printer and tells whether it was accepted;
+    // Qt's print dialog unless replaced (tests answer it themselves).
+    using PrintDialogRunner = std::function<bool(QPrinter &printer)>;
+    void setPrintDialogRunner(PrintDialogRunner runner) { m_runPrintDialog = std::move(runner); }
+
+public Q_SLOTS:
+    // Puts the drawn map on the clipboard as an image at the screen's pixel density, black on white.
+    void copyMapImage();
+    // Puts the drawn points on the clipboard as tab-separated text, in twips.
+    void copyPoints();
+    // Prints the drawn map on one page, as vectors, after the print dialog.
+    void printMap();
+    // Sets the magnification to the largest at which the whole path lies in
+    // mapArea(), then draws.
+    void magnifyToFit();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    // Besides the default and cancel buttons: the Menu key and Shift+F10 open
+    // the map's menu from every control, as nothing else on the window can
+    // take the focus for the map.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void drawMap();
@@ -41,6 +72,9 @@ private Q_SLOTS:
 
 private:
     void placeControls();
+    void buildMapMenu();
+    void showMapMenuFromKeyboard();
+    void enableMapActions();
 
     QLineEdit *m_magnifyBox = nullptr;
     QLineEdit *m_turnRateBox = nullptr;
@@ -48,6 +82,12 @@ private:
     QPushButton *m_quitButton = nullptr;
     QLabel *m_magnifyLabel = nullptr;
     QLabel *m_turnRateLabel = nullptr;
+    QMenu *m_mapMenu = nullptr;
+    QAction *m_copyImageAction = nullptr;
+    QAction *m_copyPointsAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_fitAction = nullptr;
+    PrintDialogRunner m_runPrintDialog;
     QString m_dataDirectory;
     QList<QPoint> m_drawnPath;
 };
