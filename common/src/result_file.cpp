@@ -43,7 +43,7 @@ Destination destinationOf(const QString &path)
 
 QString resultFilePath(ResultPlace place)
 {
-    const QString name = QString::fromLatin1(kResultFileName);
+    QString name = QString::fromLatin1(kResultFileName);
     if (place == ResultPlace::WorkingDirectory)
         return name;
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
