@@ -257,9 +257,9 @@ void PathsketchWindow::magnifyToFit()
     // Without data.txt the draw says so and ends the program, as always.
     const QString path = dataPath();
     if (isDataFile(path)) {
-        const MapData data = readMapData(path);
+        const MapData map = readMapData(path);
         const MagnificationFit fit =
-            fitMagnification(data.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
+            fitMagnification(map.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
                              m_turnRateBox->text(), twipsOnPixels(mapArea()));
         switch (fit.kind) {
         case MagnificationFit::Kind::Largest: m_magnifyBox->setText(fit.text); break;
