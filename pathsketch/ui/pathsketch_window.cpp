@@ -113,6 +113,8 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
 
     m_runPrintDialog = [this](QPrinter &printer) {
         QPrintDialog dialog(&printer, this);
+        // The map is one page: no range of pages to choose.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
         return dialog.exec() == QDialog::Accepted;
     };
     buildMapMenu();
