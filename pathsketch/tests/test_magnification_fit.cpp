@@ -1,6 +1,8 @@
 #include "magnification_fit.h"
 #include "path_geometry.h"
 
+#include "map_records.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -13,22 +15,16 @@ using rcx::pathsketch::MagnificationFit;
 using rcx::pathsketch::MapPath;
 using rcx::pathsketch::MapRecord;
 using rcx::pathsketch::PathProblem;
+using rcx::pathsketch::testing::kHeight;
+using rcx::pathsketch::testing::kWidth;
+using rcx::pathsketch::testing::record;
 
 using Records = QList<MapRecord>;
 Q_DECLARE_METATYPE(MagnificationFit::Kind)
 
 namespace {
 
-// A record as data.txt gives it: the direction field, not yet the turn sign.
-MapRecord record(std::int16_t distance, std::int16_t direction, std::int16_t duration)
-{
-    return {distance, std::int16_t(direction > 0 ? -1 : 1), duration};
-}
-
-// The window as it opens: 6930 x 5145 twips, the start at (3465, 2572), and
-// the controls from 4200 twips down.
-constexpr float kWidth = 6930;
-constexpr float kHeight = 5145;
+// The window as it opens has its controls from 4200 twips down.
 const QRect kAboveControls(0, 0, 6930, 4200);
 
 bool fitsAt(const Records &records, float width, float height, const QString &angle, const QRect &area,

@@ -1,6 +1,7 @@
 #include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "map_picture.h"
+#include "palettes.h"
 #include "pathsketch_window.h"
 #include "window_test.h"
 
@@ -24,6 +25,8 @@
 
 using namespace Qt::StringLiterals;
 using rcx::pathsketch::PathsketchWindow;
+using rcx::testing::ApplicationPalette;
+using rcx::testing::darkPalette;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
@@ -125,6 +128,22 @@ struct MapMenu {
     QAction *fit;
 };
 
+// The window on a run in data.txt, with its controls and its map menu; shown by ready().
+struct MapWindow {
+    explicit MapWindow(const QByteArray &bytes) : data(bytes) { form.setDataDirectory(data.directory()); }
+    bool ready()
+    {
+        form.show();
+        return QTest::qWaitForWindowActive(&form) && controls.complete() && map.complete();
+    }
+
+    FakeToolkit fake;
+    DataFolder data;
+    PathsketchWindow form;
+    Controls controls{form};
+    MapMenu map{form};
+};
+
 // The pixels of the rectangle that are ink, as a set of points.
 QSet<QPoint> inkIn(const QImage &image, const QRect &rect, const std::function<bool(QRgb)> &isInkColour)
 {
@@ -146,18 +165,6 @@ bool isDark(QRgb colour)
 bool isLight(QRgb colour)
 {
     return qGray(colour) > 192;
-}
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(30, 30, 30));
-    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    palette.setColor(QPalette::Base, QColor(20, 20, 20));
-    palette.setColor(QPalette::Text, QColor(230, 230, 230));
-    palette.setColor(QPalette::Button, QColor(45, 45, 45));
-    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    return palette;
 }
 
 // The page contents of a PDF, its compressed streams inflated.
@@ -531,13 +538,10 @@ void TestPathsketchWindow::mapMenuOpensFromTheMouseAndEveryControlsKeys()
     QFETCH(QString, control);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    FakeToolkit fake;
     ExecutableResult result;
-    PathsketchWindow form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    const MapMenu map(form);
-    QVERIFY(map.complete());
+    MapWindow window("100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
     QCOMPARE(map.entries(), (QStringList{u"Copy map image"_s, u"Copy points"_s, u"Print..."_s, u"-"_s,
                                          u"Magnification to fit"_s}));
     QCOMPARE(map.print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -573,14 +577,9 @@ void TestPathsketchWindow::mapMenuOpensFromTheMouseAndEveryControlsKeys()
 
 void TestPathsketchWindow::drawingEntriesWaitForADrawing()
 {
-    FakeToolkit fake;
-    DataFolder data("100,1,9\n");
-    PathsketchWindow form;
-    form.setDataDirectory(data.directory());
-    form.show();
-    const MapMenu map(form);
-    const Controls controls(form);
-    QVERIFY(map.complete() && controls.complete());
+    MapWindow window("100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
     QVERIFY(!map.copyImage->isEnabled() && !map.copyPoints->isEnabled() && !map.print->isEnabled());
     QVERIFY(map.fit->isEnabled());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
@@ -595,14 +594,9 @@ void TestPathsketchWindow::drawingEntriesWaitForADrawing()
 
 void TestPathsketchWindow::copyPointsPutsTheDrawnPointsOnTheClipboard()
 {
-    FakeToolkit fake;
-    DataFolder data("100,1,9\n100,1,9\n");
-    PathsketchWindow form;
-    form.setDataDirectory(data.directory());
-    form.show();
-    const MapMenu map(form);
-    const Controls controls(form);
-    QVERIFY(map.complete() && controls.complete());
+    MapWindow window("100,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
     QGuiApplication::clipboard()->clear();
     map.copyPoints->trigger();
@@ -612,16 +606,10 @@ void TestPathsketchWindow::copyPointsPutsTheDrawnPointsOnTheClipboard()
 
 void TestPathsketchWindow::copiedImageIsTheDrawingAsShownOnWhite()
 {
-    FakeToolkit fake;
     // Past the right edge of the window, then up: the screen cuts it at the edge.
-    DataFolder data("400,1,9\n100,1,9\n");
-    PathsketchWindow form;
-    form.setDataDirectory(data.directory());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const MapMenu map(form);
-    const Controls controls(form);
-    QVERIFY(map.complete() && controls.complete());
+    MapWindow window("400,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
     const QRect area = form.mapArea();
     const QSet<QPoint> shown = inkIn(form.grab().toImage(), area, isDark);
@@ -635,8 +623,8 @@ void TestPathsketchWindow::copiedImageIsTheDrawingAsShownOnWhite()
     // White paper all over, controls' strip included: no control, no focus frame.
     QCOMPARE(inkIn(light, light.rect(), [](QRgb c) { return c != qRgb(255, 255, 255); }), shown);
 
-    // In a dark palette the screen follows it; the picture stays black on white.
-    form.setPalette(darkPalette());
+    // In a dark desktop theme the screen follows it; the picture stays black on white.
+    const ApplicationPalette dark(darkPalette());
     QTRY_VERIFY(inkIn(form.grab().toImage(), area, isLight) == shown);
     map.copyImage->trigger();
     QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(light.format()), light);
@@ -644,13 +632,9 @@ void TestPathsketchWindow::copiedImageIsTheDrawingAsShownOnWhite()
 
 void TestPathsketchWindow::picturesKeepTheScreensPixelDensity()
 {
-    FakeToolkit fake;
-    DataFolder data("100,1,9\n100,1,9\n");
-    PathsketchWindow form;
-    form.setDataDirectory(data.directory());
-    form.show();
-    const Controls controls(form);
-    QVERIFY(controls.complete());
+    MapWindow window("100,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
 
     // The window as a screen scaled by 2 paints it.
@@ -671,12 +655,10 @@ void TestPathsketchWindow::picturesKeepTheScreensPixelDensity()
 
 void TestPathsketchWindow::printGoesToOnePageOfVectors()
 {
-    FakeToolkit fake;
-    DataFolder data("100,1,9\n100,1,9\n");
     QTemporaryDir out;
     const QString pdfPath = out.filePath(u"map.pdf"_s);
-    PathsketchWindow form;
-    form.setDataDirectory(data.directory());
+    MapWindow window("100,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
     int dialogs = 0;
     QPageLayout::Orientation offered = QPageLayout::Portrait;
     form.setPrintDialogRunner([&](QPrinter &printer) {
@@ -685,10 +667,7 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
         printer.setOutputFileName(pdfPath); // "Print to File (PDF)" in the dialog
         return true;
     });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    const Controls controls(form);
-    QVERIFY(controls.complete());
+    QVERIFY(window.ready());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
     // Ctrl+P from the magnification box, as from the menu.
     QTest::keyClick(controls.magnify, Qt::Key_P, Qt::ControlModifier);
@@ -711,15 +690,10 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
 
 void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
 {
-    FakeToolkit fake;
-    DataFolder data("100,1,9\n");
     QTemporaryDir out;
-    PathsketchWindow form;
-    form.setDataDirectory(data.directory());
-    form.show();
-    const MapMenu map(form);
-    const Controls controls(form);
-    QVERIFY(map.complete() && controls.complete());
+    MapWindow window("100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
 
     const QString cancelled = out.filePath(u"cancelled.pdf"_s);
@@ -766,16 +740,10 @@ void TestPathsketchWindow::magnificationToFitFillsTheAreaAboveTheControls()
     QFETCH(QString, magnify);
     QFETCH(Points, points);
     QFETCH(QPoint, lastPixel);
-    FakeToolkit fake;
     ExecutableResult result;
-    DataFolder data(bytes);
-    PathsketchWindow form;
-    form.setDataDirectory(data.directory());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const MapMenu map(form);
-    const Controls controls(form);
-    QVERIFY(map.complete() && controls.complete());
+    MapWindow window(bytes);
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
     QCOMPARE(form.mapArea(), QRect(0, 0, 462, 280));
 
     map.fit->trigger();
@@ -792,16 +760,10 @@ void TestPathsketchWindow::magnificationToFitFillsTheAreaAboveTheControls()
 
 void TestPathsketchWindow::magnificationToFitWhenNothingCanFit()
 {
-    FakeToolkit fake;
     ExecutableResult result;
-    DataFolder data("100,0,0\n");
-    PathsketchWindow form;
-    form.setDataDirectory(data.directory());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const MapMenu map(form);
-    const Controls controls(form);
-    QVERIFY(map.complete() && controls.complete());
+    MapWindow window("100,0,0\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
 
     // In the smallest window the centre lies behind the controls.
     form.resize(100, 40);
