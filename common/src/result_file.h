@@ -20,13 +20,13 @@ inline constexpr char kResultFileName[] = "result.log";
 
 QString resultFilePath(ResultPlace place);
 
-// Replaces result.log with exactly one line: the text, then CR LF. The new
-// content goes to a temporary file in the same directory that is renamed over
-// the old one, so a reader polling the file sees the old line or the new one,
-// never a part. A symbolic link is followed to a regular file or to a place
-// where nothing exists yet; anything else in the way (a directory, a FIFO, a
-// device) is refused and left alone. On any failure (a folder that is not
-// writable, a full disk) the older file stays byte for byte.
+// Replaces result.log with exactly one line: the text, then CR LF, through
+// writeWholeFile(): a reader polling the file sees the old line or the new
+// one, never a part; links are followed to a regular file or to a place where
+// nothing exists yet; a directory, a FIFO or a device is refused and left
+// alone; on any failure (a full disk) the older file stays byte for byte.
+// Where the folder takes no new file but result.log is writable, the line is
+// written over the old one in place, so that the result still reaches the host.
 ResultWrite writeResultLine(const QString &text, ResultPlace place);
 
 // The same, into an explicit path; the programs go through the overload above.

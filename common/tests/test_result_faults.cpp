@@ -14,7 +14,9 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -53,10 +55,29 @@ bool isReadOnlyMount(const char *path)
     return statvfs(path, &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
 }
 
-bool mountTinyTmpfs(const QString &folder)
+bool mountTmpfs(const QString &folder, const char *options)
 {
     const QByteArray path = QFile::encodeName(folder);
-    return mount("tmpfs", path.constData(), "tmpfs", 0, "size=16k") == 0;
+    return mount("tmpfs", path.constData(), "tmpfs", 0, options) == 0;
+}
+
+bool mountTinyTmpfs(const QString &folder)
+{
+    return mountTmpfs(folder, "size=16k");
+}
+
+// Sets or clears an inode flag of a folder, as chattr does.
+bool setFolderFlag(const QString &folder, int flag, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
 }
 
 // A working directory entered before a mount on it still is the folder
@@ -100,7 +121,12 @@ private Q_SLOTS:
     void readOnlyFolderFailsAndKeepsTheOldResult();
     void fullDiskFailsAndKeepsTheOldResult_data();
     void fullDiskFailsAndKeepsTheOldResult();
-    void unwritableFolderWithWritableFileFails();
+    void unwritableFolderWithWritableFileIsRewrittenInPlace();
+    void inPlaceRewriteNeverShowsATornLine();
+    void appendOnlyFolderLeavesNothingBehind_data();
+    void appendOnlyFolderLeavesNothingBehind();
+    void nameSwappedToALinkNeverReplacesTheFifo();
+    void removedWorkingDirectoryIsNamed();
     void symbolicLinkIsFollowedAndReplacedWhole();
     void linkIsFollowedToARegularFileOrANewOne_data();
     void linkIsFollowedToARegularFileOrANewOne();
@@ -175,14 +201,13 @@ void TestResultFaults::fullDiskFailsAndKeepsTheOldResult()
 }
 
 // A folder that takes no new file while result.log itself is writable: the
-// line cannot replace the file whole, and rewriting it in place would let a
-// polling host see it empty or torn, so the write fails like any other. Root
-// ignores the folder's mode, so the writer runs as a separate process without
-// privileges.
-void TestResultFaults::unwritableFolderWithWritableFileFails()
+// line cannot replace the file whole, so it is written over the old one in
+// place and the host still gets its result. Root ignores the folder's mode,
+// so the writer runs as a separate process without privileges.
+void TestResultFaults::unwritableFolderWithWritableFileIsRewrittenInPlace()
 {
     WorkingDirectory dir;
-    dir.write(u"result.log"_s, "older\r\n");
+    dir.write(u"result.log"_s, "older and longer\r\n");
     QVERIFY(QFile::setPermissions(dir.filePath(u"result.log"_s), QFile::ReadOwner | QFile::WriteOwner |
                                                                      QFile::ReadGroup | QFile::ReadOther));
     const QFile::Permissions readAndEnter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
@@ -200,20 +225,165 @@ void TestResultFaults::unwritableFolderWithWritableFileFails()
     writer.setWorkingDirectory(dir.path());
     writer.start(program, arguments);
     const bool finished = writer.waitForFinished(30000);
+    // The folder still refuses a new file to the writer: the proof that it had to write in place.
+    QVERIFY(!QFileInfo(dir.path()).permissions().testFlag(QFile::WriteOwner));
     QFile::setPermissions(dir.path(), readAndEnter | QFile::WriteOwner);
     if (writer.error() == QProcess::FailedToStart)
         QSKIP("needs setpriv to run the writer without root's privileges");
     QVERIFY(finished);
     QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
     const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
-    QVERIFY2(writer.exitCode() == 1,
-             qPrintable(u"exit code %1, stderr: %2"_s.arg(writer.exitCode())
-                            .arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
+    QVERIFY2(writer.exitCode() == 0, qPrintable(u"exit code %1, stdout: %2"_s.arg(writer.exitCode())
+                                                    .arg(QString::fromLocal8Bit(lines.value(1)))));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(QString::fromLocal8Bit(lines.at(0)), dir.filePath(u"result.log"_s));
-    QVERIFY2(lines.at(1).contains("Permission denied"), lines.at(1).constData());
-    QCOMPARE(dir.read(u"result.log"_s), QByteArray("older\r\n"));
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("yes\r\n"));
     QCOMPARE(namesIn(dir.path()), QStringList{u"result.log"_s});
+}
+
+// An immutable folder (chattr +i) takes no new name, yet the files in it stay
+// writable: the in-place rewrite as root. A reader polling the file must never
+// find its first line empty or torn.
+void TestResultFaults::inPlaceRewriteNeverShowsATornLine()
+{
+    REQUIRE_PRIVATE_MOUNT_NAMESPACE();
+    WorkingDirectory dir;
+    QVERIFY(mountTmpfs(dir.path(), "size=64k"));
+    QVERIFY(enterMountedFolder(dir.path()));
+    const QString path = dir.filePath(u"result.log"_s);
+    QVERIFY(writeResultFile(u"stop"_s, path).ok);
+    if (!setFolderFlag(dir.path(), FS_IMMUTABLE_FL, true))
+        QSKIP("needs a file system that takes chattr +i");
+    QVERIFY(!QFile(dir.filePath(u"new"_s)).open(QIODevice::WriteOnly));
+
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    QByteArray torn;
+    const QList<QByteArray> words{"up", "", "stop", "right"};
+    // The host reads its line in one read, as here: several reads of a file
+    // rewritten in place between them could join parts of different lines.
+    const QByteArray name = QFile::encodeName(path);
+    std::thread reader([&] {
+        while (!done) {
+            QByteArray bytes(4096, Qt::Uninitialized);
+            const int fd = ::open(name.constData(), O_RDONLY);
+            const ssize_t length = fd >= 0 ? ::read(fd, bytes.data(), size_t(bytes.size())) : -1;
+            if (fd >= 0)
+                ::close(fd);
+            bytes = length >= 0 ? bytes.left(length) : QByteArray("(missing)");
+            ++reads;
+            const qsizetype end = bytes.indexOf("\r\n");
+            if ((end < 0 || !words.contains(bytes.left(end))) && torn.isEmpty())
+                torn = bytes;
+        }
+    });
+    bool allWritten = true;
+    for (int i = 0; i < 5000; ++i)
+        allWritten = writeResultFile(QString::fromLatin1(words[i % 4]), path).ok && allWritten;
+    done = true;
+    reader.join();
+    QVERIFY(setFolderFlag(dir.path(), FS_IMMUTABLE_FL, false));
+    QVERIFY(allWritten);
+    QVERIFY2(torn.isEmpty(), torn.toHex(' ').constData());
+    QVERIFY(reads > 100);
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("right\r\n"));
+    QCOMPARE(namesIn(dir.path()), QStringList{u"result.log"_s});
+    QVERIFY(umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH) == 0);
+}
+
+void TestResultFaults::appendOnlyFolderLeavesNothingBehind_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QByteArray>("after"); // result.log's bytes afterwards
+    QTest::addColumn<QString>("reason");   // empty: the write succeeds
+    QTest::newRow("existing result.log cannot be replaced")
+        << true << QByteArray("older\r\n") << u"Operation not permitted"_s;
+    QTest::newRow("a new result.log is made") << false << QByteArray("yes\r\n") << QString();
+}
+
+// An append-only folder (chattr +a) takes new names but lets none be renamed
+// or removed: a replacement must fail before it makes anything there.
+void TestResultFaults::appendOnlyFolderLeavesNothingBehind()
+{
+    REQUIRE_PRIVATE_MOUNT_NAMESPACE();
+    QFETCH(bool, existing);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, reason);
+    WorkingDirectory dir;
+    QVERIFY(mountTmpfs(dir.path(), "size=64k"));
+    QVERIFY(enterMountedFolder(dir.path()));
+    if (existing)
+        dir.write(u"result.log"_s, "older\r\n");
+    if (!setFolderFlag(dir.path(), FS_APPEND_FL, true))
+        QSKIP("needs a file system that takes chattr +a");
+    const ResultWrite write = writeResultLine(u"yes"_s, ResultPlace::WorkingDirectory);
+    QVERIFY(setFolderFlag(dir.path(), FS_APPEND_FL, false));
+    QCOMPARE(write.ok, reason.isEmpty());
+    QCOMPARE(write.reason, reason);
+    QCOMPARE(dir.read(u"result.log"_s), after);
+    QCOMPARE(namesIn(dir.path()), QStringList{u"result.log"_s});
+    QVERIFY(umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH) == 0);
+}
+
+// A second thread swaps result.log between a regular file and a link to a
+// FIFO while lines are written: whatever the writer found is what it acts on,
+// so the FIFO is never replaced and no write waits on it.
+void TestResultFaults::nameSwappedToALinkNeverReplacesTheFifo()
+{
+    WorkingDirectory dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath(u"fifo"_s));
+    const QByteArray result = QFile::encodeName(dir.filePath(u"result.log"_s));
+    const QByteArray asLink = QFile::encodeName(dir.filePath(u"swap-link"_s));
+    const QByteArray asFile = QFile::encodeName(dir.filePath(u"swap-file"_s));
+    QVERIFY(mkfifo(fifo.constData(), 0644) == 0);
+    const Node fifoNode = nodeAt(dir.filePath(u"fifo"_s));
+
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        for (int i = 0; !done; ++i) {
+            if (i % 2 == 0) {
+                ::symlink(fifo.constData(), asLink.constData());
+                ::rename(asLink.constData(), result.constData());
+            } else {
+                const int fd = ::open(asFile.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+                if (fd >= 0)
+                    ::close(fd);
+                ::rename(asFile.constData(), result.constData());
+            }
+        }
+    });
+    int written = 0;
+    int refused = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ResultWrite write = writeResultLine(u"up"_s, ResultPlace::WorkingDirectory);
+        (write.ok ? written : refused) += 1;
+        if (!(nodeAt(dir.filePath(u"fifo"_s)) == fifoNode))
+            break;
+    }
+    done = true;
+    swapper.join();
+    QVERIFY(nodeAt(dir.filePath(u"fifo"_s)) == fifoNode);
+    QVERIFY2(written > 10 && refused > 10, qPrintable(u"%1 written, %2 refused"_s.arg(written).arg(refused)));
+    const QStringList left = namesIn(dir.path());
+    for (const QString &name : left)
+        QVERIFY2(name == u"fifo"_s || name == u"result.log"_s || name.startsWith(u"swap-"_s),
+                 qPrintable(name));
+}
+
+// A working directory removed under the program: the message names the folder it was and the system's reason.
+void TestResultFaults::removedWorkingDirectoryIsNamed()
+{
+    WorkingDirectory dir;
+    const QString gone = dir.filePath(u"gone"_s);
+    QVERIFY(QDir().mkdir(gone));
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir().rmdir(gone));
+    const ResultWrite write = writeResultLine(u"up"_s, ResultPlace::WorkingDirectory);
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(!write.ok);
+    QCOMPARE(write.path, gone + u"/result.log"_s);
+    QCOMPARE(write.reason, u"No such file or directory"_s);
 }
 
 void TestResultFaults::symbolicLinkIsFollowedAndReplacedWhole()

@@ -136,22 +136,4 @@ void fillChart(const SeriesTable &table, ChartGrid &grid)
     }
 }
 
-QString gridAsTabSeparatedText(const ChartGrid &grid)
-{
-    QString text = u"Record"_s;
-    for (int column = 1; column <= grid.columnCount(); ++column)
-        text += u'\t' + grid.columnLabel(column);
-    text += u'\n';
-    for (int row = 1; row <= grid.rowCount(); ++row) {
-        text += grid.rowLabel(row);
-        for (int column = 1; column <= grid.columnCount(); ++column) {
-            text += u'\t';
-            if (const auto value = grid.cell(row, column))
-                text += decimalText(*value);
-        }
-        text += u'\n';
-    }
-    return text;
-}
-
 } // namespace rcx::plotwell

@@ -68,8 +68,4 @@ void setupChart(const SeriesTable &table, ChartGrid &grid);
 // Expects the grid as setupChart left it for the same table.
 void fillChart(const SeriesTable &table, ChartGrid &grid);
 
-// The grid as tab-separated text for a spreadsheet: a heading line with the
-// column labels, then one line per row starting with the row label; empty cells stay empty.
-QString gridAsTabSeparatedText(const ChartGrid &grid);
-
 } // namespace rcx::plotwell

@@ -53,12 +53,13 @@ struct Plotwell {
     // What the window asked its path chooser, in order.
     QList<SaveRequest> requests;
 
-    // Answers every save dialog with this path (empty: cancelled).
-    void answerDialogsWith(const QString &path)
+    // Answers every save dialog with this path (empty: cancelled) and the
+    // file type of this index chosen.
+    void answerDialogsWith(const QString &path, int type = 0)
     {
-        window.setPathChooser([this, path](const SaveRequest &request) {
+        window.setPathChooser([this, path, type](const SaveRequest &request) {
             requests.append(request);
-            return path;
+            return SaveChoice(path, type);
         });
     }
 };

@@ -47,7 +47,6 @@ private Q_SLOTS:
     void setupAndFill();
     void writeAdvancesThroughTheCells();
     void outOfRangeCellIsNotMadeCurrent();
-    void tabSeparatedText();
     void stepLineCorners_data();
     void stepLineCorners();
     void fullLogNeedsFewCorners();
@@ -171,20 +170,6 @@ void TestChartGrid::outOfRangeCellIsNotMadeCurrent()
     grid.setRow(1);
     grid.writeValue(5); // nowhere to write: no effect, no crash
     QCOMPARE(grid.rowCount(), 0);
-}
-
-void TestChartGrid::tabSeparatedText()
-{
-    const SeriesTable table = loaded("1,2,7\r\n9,0,30\r\n1,2,-8\r\n");
-    ChartGrid grid = initialChartGrid();
-    setupChart(table, grid);
-    fillChart(table, grid);
-    QCOMPARE(gridAsTabSeparatedText(grid), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t-8\t30\n"_s);
-
-    const QStringList initial = gridAsTabSeparatedText(initialChartGrid()).split(u'\n');
-    QCOMPARE(initial.size(), 122); // heading, 120 rows, and the empty rest after the last line break
-    QVERIFY(initial[0].startsWith(u"Record\tC1\tC2\t"_s));
-    QCOMPARE(initial[2], u"R2"_s + QString(40, u'\t'));
 }
 
 void TestChartGrid::stepLineCorners_data()

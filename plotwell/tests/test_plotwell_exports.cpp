@@ -86,6 +86,8 @@ private Q_SLOTS:
     void pngKeepsEveryDevicePixel();
     void vectorFormatsByTheChosenType_data();
     void vectorFormatsByTheChosenType();
+    void typedNameAndChosenTypeDecideTheFile_data();
+    void typedNameAndChosenTypeDecideTheFile();
     void cancelledDialogsWriteNothing();
     void csvHoldsTheChartedValues();
     void failuresNameTheFileAndTheReason_data();
@@ -134,10 +136,9 @@ void TestPlotwellExports::pngKeepsEveryDevicePixel()
     form.saveImage.trigger();
     QCOMPARE(form.requests.size(), 1);
     QCOMPARE(form.requests[0].title, u"Save chart as image"_s);
-    QCOMPARE(form.requests[0].filters.size(), 3);
-    QVERIFY(form.requests[0].filters[0].contains(u"(*.png)"_s));
-    QVERIFY(form.requests[0].filters[1].contains(u"(*.pdf)"_s));
-    QVERIFY(form.requests[0].filters[2].contains(u"(*.svg)"_s));
+    QCOMPARE(form.requests[0].filters,
+             (QStringList{u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s,
+                          u"JPEG image (*.jpg *.jpeg)"_s, u"BMP image (*.bmp)"_s}));
     QCOMPARE(form.requests[0].suggestedName, u"datalog.png"_s);
 
     const QByteArray bytes = dir.read(u"chart.png"_s);
@@ -184,6 +185,60 @@ void TestPlotwellExports::vectorFormatsByTheChosenType()
     QVERIFY(!bytes.contains("older file"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // the log and the chart
     QVERIFY(fake.messages.isEmpty());
+}
+
+void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile_data()
+{
+    QTest::addColumn<bool>("data");    // "Save data as CSV...", else "Save chart as image..."
+    QTest::addColumn<int>("chosen");   // the file type chosen in the dialog
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved"); // the file made; empty: none, the user is told
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("PDF chosen, a name with a dot") << false << 1 << u"chart.v2"_s << u"chart.v2"_s
+                                                   << QByteArray("%PDF-");
+    QTest::newRow("SVG chosen, a name ending in a dot")
+        << false << 2 << u"chart."_s << u"chart.svg"_s << QByteArray("<?xml");
+    QTest::newRow("PNG chosen, .jpg typed") << false << 0 << u"grafik.jpg"_s << u"grafik.jpg"_s
+                                            << QByteArray("\xff\xd8\xff");
+    QTest::newRow("PDF chosen, .jpeg typed") << false << 1 << u"grafik.jpeg"_s << u"grafik.jpeg"_s
+                                             << QByteArray("\xff\xd8\xff");
+    QTest::newRow("PNG chosen, .bmp typed") << false << 0 << u"grafik.bmp"_s << u"grafik.bmp"_s
+                                            << QByteArray("BM");
+    QTest::newRow("PNG chosen, .svg typed") << false << 0 << u"chart.svg"_s << u"chart.svg"_s
+                                            << QByteArray("<?xml");
+    QTest::newRow(".gif cannot be written") << false << 0 << u"grafik.gif"_s << QString() << QByteArray();
+    QTest::newRow("CSV chosen, a name ending in a dot")
+        << true << 0 << u"data."_s << u"data.csv"_s << QByteArray("Record,Tim2");
+    QTest::newRow("CSV chosen, .png typed") << true << 0 << u"data.png"_s << QString() << QByteArray();
+}
+
+void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile()
+{
+    QFETCH(bool, data);
+    QFETCH(int, chosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, magic);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    form.answerDialogsWith(dir.filePath(typed), chosen);
+    (data ? form.saveData : form.saveImage).trigger();
+    QStringList files{u"datalog.dat"_s};
+    if (saved.isEmpty()) {
+        QCOMPARE(fake.messages.size(), 1);
+        QVERIFY2(fake.messages[0].contains(dir.filePath(typed)) &&
+                     fake.messages[0].contains(u"cannot be written"_s),
+                 qPrintable(fake.messages[0]));
+    } else {
+        QCOMPARE(fake.messages, QStringList());
+        QVERIFY(dir.read(saved).startsWith(magic));
+        files.append(saved);
+        files.sort();
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
 }
 
 void TestPlotwellExports::cancelledDialogsWriteNothing()
@@ -333,6 +388,7 @@ void TestPlotwellExports::saveDialogAddsTheTypesSuffix_data()
     QTest::newRow("pdf chosen, no suffix typed") << 1 << u"chart"_s << u"chart.pdf"_s;
     QTest::newRow("svg chosen, no suffix typed") << 2 << u"chart"_s << u"chart.svg"_s;
     QTest::newRow("a typed suffix is kept") << 1 << u"chart.svg"_s << u"chart.svg"_s;
+    QTest::newRow("a name with a dot gets no suffix from the dialog") << 1 << u"chart.v2"_s << u"chart.v2"_s;
 }
 
 // The real dialog, answered without its modal loop.
@@ -346,7 +402,7 @@ void TestPlotwellExports::saveDialogAddsTheTypesSuffix()
                               {u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s},
                               u"datalog.png"_s};
     QString proposed;
-    const QString path = chooseSavePath(nullptr, request, [&](QFileDialog &dialog) {
+    const SaveChoice choice = chooseSavePath(nullptr, request, [&](QFileDialog &dialog) {
         proposed = dialog.selectedFiles().value(0);
         [&] {
             QCOMPARE(dialog.windowTitle(), request.title);
@@ -359,8 +415,9 @@ void TestPlotwellExports::saveDialogAddsTheTypesSuffix()
         return true;
     });
     QCOMPARE(proposed, dir.filePath(u"datalog.png"_s));
-    QCOMPARE(path, dir.filePath(chosen));
-    QVERIFY(chooseSavePath(nullptr, request, [](QFileDialog &) { return false; }).isEmpty());
+    QCOMPARE(choice.path, dir.filePath(chosen));
+    QCOMPARE(choice.type, filter);
+    QVERIFY(chooseSavePath(nullptr, request, [](QFileDialog &) { return false; }).path.isEmpty());
 }
 
 // Qt's file dialog writes its history into the user's settings when it goes; nothing may stay.

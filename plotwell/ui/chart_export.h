@@ -1,34 +1,21 @@
 #pragma once
 
-#include <QByteArray>
+#include "picture_formats.h"
+
 #include <QImage>
-#include <QString>
 
 class QCustomPlot;
 
 namespace rcx::plotwell {
 
-class ChartGrid;
-
-// The chart's data for a spreadsheet, as RFC 4180 CSV: a heading row "Record"
-// and the column labels, then one row per grid row, its label and its cells as
-// charted; empty cells stay empty. Rows end in CR LF; a field holding a comma,
-// a quote or a line break is quoted.
-QByteArray gridAsCsv(const ChartGrid &grid);
-
-enum class ImageFormat { Png, Pdf, Svg };
-// By the file's suffix, in any case: .pdf and .svg are drawn as vectors, anything else is a PNG.
-ImageFormat imageFormatFor(const QString &path);
+// The chart drawn on a picture device at its size on screen, as the screen shows it.
+PicturePainter chartPainter(QCustomPlot &plot);
 
 // The chart as a bitmap at its size on screen times the ratio, so that a
 // high-density screen's image keeps every device pixel.
 QImage chartBitmap(QCustomPlot &plot, double devicePixelRatio);
 
-// Writes the chart to the file, replacing it whole or leaving it as it was;
-// empty on success, otherwise the system's reason.
-QString writeChartImage(QCustomPlot &plot, const QString &path, ImageFormat format, double devicePixelRatio);
-// Writes the bytes to the file, replacing it whole or leaving it as it was;
-// empty on success, otherwise the system's reason.
-QString writeFileBytes(const QString &path, const QByteArray &bytes);
+// The whole file of the chart in the picture format, made in memory.
+PictureFile chartPictureFile(QCustomPlot &plot, PictureKind kind, double devicePixelRatio);
 
 } // namespace rcx::plotwell

@@ -3,13 +3,14 @@
 #include "chart_export.h"
 #include "chart_grid.h"
 #include "chart_view.h"
+#include "file_writer.h"
 #include "graduation.h"
+#include "grid_text.h"
 #include "twips.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +33,26 @@ constexpr TwipsRect kStatusPlace{1560, 4560, 4215, 375};
 // The smallest client area at which the button, the status line and the chart's plot all stay in view.
 constexpr int kMinimumClientWidth = 5400;
 constexpr int kMinimumClientHeight = 4500;
+
+// What "Save data as CSV..." offers.
+const FileType kCsvType{u"CSV file"_s, {u"csv"_s}};
+
+// What "Save chart as image..." offers: every picture format this build writes.
+QList<FileType> pictureTypes()
+{
+    QList<FileType> types;
+    for (const PictureFormat &format : pictureFormats())
+        types.append(format.type);
+    return types;
+}
+
+QStringList filtersOf(const QList<FileType> &types)
+{
+    QStringList filters;
+    for (const FileType &type : types)
+        filters.append(type.filter());
+    return filters;
+}
 
 } // namespace
 
@@ -189,49 +210,57 @@ void PlotwellWindow::showChartMenu(const QPoint &pos)
     m_chartMenu->popup(m_chart->mapToGlobal(pos));
 }
 
-// The chosen path, with the first file type's suffix where a chooser gave a
-// name without one; empty when cancelled.
-QString PlotwellWindow::chooseSavePathWithSuffix(const SaveRequest &request) const
-{
-    QString path = m_choosePath(request);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += u'.' + filterSuffix(request.filters.value(0));
-    return path;
-}
-
 void PlotwellWindow::saveChartImageAs()
 {
-    const QString path = chooseSavePathWithSuffix(
-        {u"Save chart as image"_s,
-         {u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s},
-         u"datalog.png"_s});
-    if (!path.isEmpty())
-        saveChartImage(path);
+    const QList<FileType> types = pictureTypes();
+    const SaveChoice choice = m_choosePath({u"Save chart as image"_s, filtersOf(types), u"datalog.png"_s});
+    if (!choice.path.isEmpty())
+        saveChartImage(saveTarget(types, choice.type, choice.path));
 }
 
 bool PlotwellWindow::saveChartImage(const QString &path)
 {
-    const QString error = writeChartImage(*m_chart, path, imageFormatFor(path), m_chart->devicePixelRatioF());
-    if (error.isEmpty())
+    return saveChartImage(saveTarget(pictureTypes(), 0, path));
+}
+
+bool PlotwellWindow::saveChartImage(const SaveTarget &target)
+{
+    QString reason = target.reason;
+    if (reason.isEmpty()) {
+        const PictureFile picture =
+            chartPictureFile(*m_chart, pictureFormats().at(target.type).kind, m_chart->devicePixelRatioF());
+        reason =
+            picture.reason.isEmpty() ? writeWholeFile(target.path, picture.bytes).reason : picture.reason;
+    }
+    if (reason.isEmpty())
         return true;
-    showMessage(u"The chart could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(path), error));
+    showMessage(
+        u"The chart could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(target.path), reason));
     return false;
 }
 
 void PlotwellWindow::saveChartDataAs()
 {
-    const QString path =
-        chooseSavePathWithSuffix({u"Save data as CSV"_s, {u"CSV file (*.csv)"_s}, u"datalog.csv"_s});
-    if (!path.isEmpty())
-        saveChartData(path);
+    const QList<FileType> types{kCsvType};
+    const SaveChoice choice = m_choosePath({u"Save data as CSV"_s, filtersOf(types), u"datalog.csv"_s});
+    if (!choice.path.isEmpty())
+        saveChartData(saveTarget(types, choice.type, choice.path));
 }
 
 bool PlotwellWindow::saveChartData(const QString &path)
 {
-    const QString error = writeFileBytes(path, gridAsCsv(m_chart->grid()));
-    if (error.isEmpty())
+    return saveChartData(saveTarget({kCsvType}, 0, path));
+}
+
+bool PlotwellWindow::saveChartData(const SaveTarget &target)
+{
+    QString reason = target.reason;
+    if (reason.isEmpty())
+        reason = writeWholeFile(target.path, gridAsCsv(m_chart->grid())).reason;
+    if (reason.isEmpty())
         return true;
-    showMessage(u"The data could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(path), error));
+    showMessage(
+        u"The data could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(target.path), reason));
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "datalog_reader.h"
 #include "form.h"
+#include "picture_formats.h"
 #include "save_dialog.h"
 #include "series_table.h"
 
@@ -32,11 +33,12 @@ public:
 
     // Asks where to save the chart image or data; empty when cancelled. A file
     // dialog unless replaced (tests answer it themselves).
-    using PathChooser = std::function<QString(const SaveRequest &request)>;
+    using PathChooser = std::function<SaveChoice(const SaveRequest &request)>;
     void setPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
-    // Writes the chart as a PDF or an SVG by the file's suffix, otherwise as a PNG
-    // at the screen's pixel density; a failure is shown in a message box naming
-    // the file and the reason.
+    // Writes the chart in the picture format of the file's suffix (a PNG at the
+    // screen's pixel density where it names none), as if typed in the dialog
+    // with the first type chosen; a failure is shown in a message box naming
+    // the file and the reason, and leaves an older file as it was.
     bool saveChartImage(const QString &path);
     // Writes the chart's data as CSV; a failure is shown as for the image.
     bool saveChartData(const QString &path);
@@ -67,7 +69,8 @@ private Q_SLOTS:
 private:
     void placeControls();
     void buildChartMenu();
-    QString chooseSavePathWithSuffix(const SaveRequest &request) const;
+    bool saveChartImage(const SaveTarget &target);
+    bool saveChartData(const SaveTarget &target);
     void bindChartKeys();
 
     ChartView *m_chart = nullptr;

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace rcx::plotwell {
@@ -31,8 +33,8 @@ QString filterSuffix(const QString &filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-QString chooseSavePath(QWidget *parent, const SaveRequest &request,
-                       const std::function<bool(QFileDialog &)> &run)
+SaveChoice chooseSavePath(QWidget *parent, const SaveRequest &request,
+                          const std::function<bool(QFileDialog &)> &run)
 {
     keepSettingsNowhere();
     // Qt's own dialog, not the desktop's: a desktop dialog keeps its own list of recent files.
@@ -51,7 +53,8 @@ QString chooseSavePath(QWidget *parent, const SaveRequest &request,
         return {};
     // The file type finally chosen gives the suffix, however it was chosen.
     dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
-    return dialog.selectedFiles().value(0);
+    return {dialog.selectedFiles().value(0),
+            std::max(0, int(request.filters.indexOf(dialog.selectedNameFilter())))};
 }
 
 } // namespace rcx::plotwell

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QFileDialog;
 class QWidget;
@@ -18,13 +19,22 @@ struct SaveRequest {
     QString suggestedName;
 };
 
-// Asks where to save; the chosen path, empty when cancelled. A name typed
-// without a suffix gets the suffix of the chosen file type. The dialog leaves
-// nothing behind: no history, no settings file in the user's home folder.
-// `run` shows the dialog and tells whether it was accepted; tests pass their
-// own so that no modal loop runs.
-QString chooseSavePath(QWidget *parent, const SaveRequest &request,
-                       const std::function<bool(QFileDialog &)> &run = {});
+// What the user answered: the path typed or picked, and the file type chosen.
+struct SaveChoice {
+    // From a path alone: the first file type offered. Not explicit, so that a
+    // chooser may answer with the path.
+    SaveChoice(QString chosenPath = {}, int chosenType = 0) : path(std::move(chosenPath)), type(chosenType) {}
+    QString path; // empty when cancelled
+    int type = 0; // the index of the chosen file type among the request's filters
+};
+
+// Asks where to save; the chosen path (empty when cancelled) and type. A name
+// typed without a dot gets the suffix of the chosen file type, so that the
+// dialog asks before replacing that file. The dialog leaves nothing behind: no
+// history, no settings file in the user's home folder. `run` shows the dialog
+// and tells whether it was accepted; tests pass their own so that no modal loop runs.
+SaveChoice chooseSavePath(QWidget *parent, const SaveRequest &request,
+                          const std::function<bool(QFileDialog &)> &run = {});
 
 // The suffix of a file type "Name (*.suffix)", without the dot; empty when it names none.
 QString filterSuffix(const QString &filter);

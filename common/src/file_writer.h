@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace rcx {
+
+// What the writer may do where the folder takes no new file (not writable by
+// the user, or on a read-only mount) while the file itself is writable.
+enum class InPlaceRewrite {
+    Never,     // the write fails with the system's reason; the file stays byte for byte
+    ShortLine, // a line of a few bytes is written over the start of the file, which is then cut to it
+};
+
+struct FileWrite {
+    bool ok = false;
+    QString path;   // the file that was (or should have been) written, as the caller named it
+    QString reason; // the system's words for a failure; empty on success
+};
+
+// Replaces the file at path with exactly content, or leaves it as it was.
+//
+// The content goes to a file of its own in the target's folder, written
+// unbuffered and synced, every step checked, and only then takes the target's
+// name in one step: a reader sees the older file or the new one, never a part.
+// A failed write leaves nothing it made. A symbolic link is followed once, to a
+// regular file (replaced in its own folder, the link kept) or to a place where
+// nothing exists yet (the file is made); what was found is what gets replaced,
+// so a name changed meanwhile never leads the write elsewhere. A directory, a
+// FIFO or a device, or a link to one, is refused and left alone; a FIFO is
+// never opened, so no write waits for a reader.
+//
+// With InPlaceRewrite::ShortLine, and only where the folder refuses the new
+// file, an existing regular file is rewritten in place: the content in one
+// write over its start, then the file cut to the content's length, then
+// synced. A reader polling it sees the old line, the new one, or the new line
+// followed by the rest of the old one's end, never an empty or torn first line.
+FileWrite writeWholeFile(const QString &path, const QByteArray &content,
+                         InPlaceRewrite mode = InPlaceRewrite::Never);
+
+// The absolute path of the working directory, also after it was removed
+// (where the system no longer answers getcwd): the path it had.
+QString workingDirectoryPath();
+
+} // namespace rcx

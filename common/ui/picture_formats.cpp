@@ -1,0 +1,200 @@
+#include "picture_formats.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#ifdef SUITE_HAS_SVG
+#include <QSvgGenerator>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace rcx {
+
+namespace {
+
+// Suffixes people type for pictures, documents and data that no save of the
+// suite writes: such a name is refused rather than given other bytes.
+const QStringList kUnwrittenSuffixes{u"gif"_s,  u"tif"_s, u"tiff"_s, u"webp"_s, u"eps"_s, u"ps"_s,   u"emf"_s,
+                                     u"wmf"_s,  u"ico"_s, u"heic"_s, u"avif"_s, u"jp2"_s, u"xpm"_s,  u"ppm"_s,
+                                     u"svgz"_s, u"svg"_s, u"pdf"_s,  u"png"_s,  u"jpg"_s, u"jpeg"_s, u"bmp"_s,
+                                     u"csv"_s,  u"tsv"_s, u"xls"_s,  u"xlsx"_s, u"ods"_s};
+
+const char *imageWriterFormat(PictureKind kind)
+{
+    switch (kind) {
+    case PictureKind::Jpeg: return "jpeg";
+    case PictureKind::Bmp: return "bmp";
+    default: return "png";
+    }
+}
+
+// Vector output draws the picture at its logical size in points, one point a pixel.
+PictureFile renderPdf(const PicturePainter &paint, const QSize &size, const QString &title,
+                      const QString &creator)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(title);
+        pdf.setCreator(creator);
+        pdf.setResolution(72);
+        pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!paint(pdf, true))
+            return {{}, u"The PDF document could not be drawn"_s};
+    }
+    return {buffer.data(), {}};
+}
+
+#ifdef SUITE_HAS_SVG
+PictureFile renderSvg(const PicturePainter &paint, const QSize &size, const QString &title)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setTitle(title);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    if (!paint(svg, true))
+        return {{}, u"The SVG drawing could not be drawn"_s};
+    return {buffer.data(), {}};
+}
+#endif
+
+PictureFile renderImageFile(PictureKind kind, const PicturePainter &paint, const QSize &size,
+                            double devicePixelRatio)
+{
+    QImage image = renderBitmap(paint, size, devicePixelRatio);
+    if (image.isNull())
+        return {{}, u"The image could not be drawn"_s};
+    // JPEG and BMP hold no transparency: the picture's white stays white.
+    if (kind != PictureKind::Png)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, imageWriterFormat(kind));
+    if (kind == PictureKind::Jpeg)
+        writer.setQuality(95); // sharp enough for thin lines and small texts
+    if (!writer.write(image))
+        return {{}, writer.errorString()};
+    return {buffer.data(), {}};
+}
+
+} // namespace
+
+QString FileType::filter() const
+{
+    QStringList patterns;
+    for (const QString &suffix : suffixes)
+        patterns.append(u"*."_s + suffix);
+    return u"%1 (%2)"_s.arg(name, patterns.join(u' '));
+}
+
+bool FileType::hasSuffix(const QString &suffix) const
+{
+    return suffixes.contains(suffix, Qt::CaseInsensitive);
+}
+
+const QList<PictureFormat> &pictureFormats()
+{
+    static const QList<PictureFormat> formats{
+        {PictureKind::Png, {u"PNG image"_s, {u"png"_s}}},
+        {PictureKind::Pdf, {u"PDF document"_s, {u"pdf"_s}}},
+#ifdef SUITE_HAS_SVG
+        {PictureKind::Svg, {u"SVG drawing"_s, {u"svg"_s}}},
+#endif
+        {PictureKind::Jpeg, {u"JPEG image"_s, {u"jpg"_s, u"jpeg"_s}}},
+        {PictureKind::Bmp, {u"BMP image"_s, {u"bmp"_s}}},
+    };
+    return formats;
+}
+
+const PictureFormat *pictureFormatWithSuffix(const QString &suffix)
+{
+    for (const PictureFormat &format : pictureFormats())
+        if (format.type.hasSuffix(suffix))
+            return &format;
+    return nullptr;
+}
+
+SaveTarget saveTarget(const QList<FileType> &offered, int chosen, const QString &path)
+{
+    SaveTarget target;
+    if (chosen < 0 || chosen >= offered.size() || path.isEmpty())
+        return target;
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1);
+    if (suffix.isEmpty()) {
+        // "chart" and "chart." alike get one suffix.
+        QString bare = path;
+        while (bare.endsWith(u'.'))
+            bare.chop(1);
+        target.path = bare + u'.' + offered[chosen].suffixes.value(0);
+        target.type = chosen;
+        return target;
+    }
+    target.path = path;
+    if (offered[chosen].hasSuffix(suffix)) {
+        target.type = chosen;
+        return target;
+    }
+    for (int type = 0; type < offered.size(); ++type) {
+        if (offered[type].hasSuffix(suffix)) {
+            target.type = type;
+            return target;
+        }
+    }
+    if (kUnwrittenSuffixes.contains(suffix, Qt::CaseInsensitive)) {
+        QStringList names;
+        for (const FileType &type : offered)
+            names.append(type.name);
+        target.reason = u"a .%1 file cannot be written here; the file types offered are: %2"_s.arg(
+            suffix.toLower(), names.join(u", "_s));
+        return target;
+    }
+    // Any other suffix is part of the name the user chose.
+    target.type = chosen;
+    return target;
+}
+
+QImage renderBitmap(const PicturePainter &paint, const QSize &size, double devicePixelRatio)
+{
+    // Painted through a device of the screen's density, so that lines stay one
+    // device pixel thin instead of being scaled up with the texts.
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::white);
+    if (!paint(image, false))
+        return {};
+    return image;
+}
+
+PictureFile renderPictureFile(PictureKind kind, const PicturePainter &paint, const QSize &size,
+                              double devicePixelRatio, const QString &title, const QString &creator)
+{
+    switch (kind) {
+    case PictureKind::Pdf: return renderPdf(paint, size, title, creator);
+    case PictureKind::Svg:
+#ifdef SUITE_HAS_SVG
+        return renderSvg(paint, size, title);
+#else
+        return {{}, u"SVG drawings are not written by this build"_s};
+#endif
+    case PictureKind::Png:
+    case PictureKind::Jpeg:
+    case PictureKind::Bmp: break;
+    }
+    return renderImageFile(kind, paint, size, devicePixelRatio);
+}
+
+} // namespace rcx

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPaintDevice;
+
+namespace rcx {
+
+// A type of file a save dialog offers: its name, and its suffixes without
+// the dot (the first is the one given to a name typed without a suffix).
+struct FileType {
+    QString name;
+    QStringList suffixes;
+
+    // As a file dialog lists it: "PNG image (*.png)".
+    QString filter() const;
+    bool hasSuffix(const QString &suffix) const;
+};
+
+enum class PictureKind { Png, Jpeg, Bmp, Pdf, Svg };
+
+struct PictureFormat {
+    PictureKind kind;
+    FileType type;
+};
+
+// Every picture format this build writes, in the order a save dialog offers
+// them. SVG only where Qt's SVG module was found at build time.
+const QList<PictureFormat> &pictureFormats();
+// The picture format with this suffix, in any case; null when none is written.
+const PictureFormat *pictureFormatWithSuffix(const QString &suffix);
+
+// Where a save goes, from the name the user gave and the type chosen in the
+// dialog: the chosen type wins unless the name ends in the suffix of another
+// type on offer. A name without a suffix (or ending in a dot) gets the
+// chosen type's one suffix; another suffix is kept ("chart.v2" stays so).
+struct SaveTarget {
+    QString path;
+    int type = -1;  // index into the offered types; -1 when refused
+    QString reason; // why nothing is written there; empty when fine
+};
+SaveTarget saveTarget(const QList<FileType> &offered, int chosen, const QString &path);
+
+// Draws a picture on a device whose logical size is the picture's size;
+// `vector` tells that the device records drawing commands (PDF, SVG), not
+// pixels. False when the drawing could not be made.
+using PicturePainter = std::function<bool(QPaintDevice &device, bool vector)>;
+
+// The picture as a bitmap of size times the ratio in device pixels, on white.
+QImage renderBitmap(const PicturePainter &paint, const QSize &size, double devicePixelRatio);
+
+// The whole file of the picture in the format, made in memory: a bitmap
+// (PNG, JPEG, BMP) at the device pixel ratio, or a PDF page or SVG drawing of
+// the logical size in points. Empty with the reason when it failed.
+struct PictureFile {
+    QByteArray bytes;
+    QString reason;
+};
+PictureFile renderPictureFile(PictureKind kind, const PicturePainter &paint, const QSize &size,
+                              double devicePixelRatio, const QString &title, const QString &creator);
+
+} // namespace rcx
