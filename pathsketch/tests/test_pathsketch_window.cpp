@@ -11,19 +11,26 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#ifdef SUITE_HAS_SVG
+#include <QSvgRenderer>
+#endif
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using rcx::SaveChoice;
+using rcx::SaveRequest;
 using rcx::pathsketch::PathsketchWindow;
 using rcx::testing::ApplicationPalette;
 using rcx::testing::darkPalette;
@@ -106,13 +113,14 @@ enum class StandIn { Nothing, Folder, Pipe };
 // The map's menu and its entries, found by their names.
 struct MapMenu {
     explicit MapMenu(const PathsketchWindow &window)
-        : menu(window.findChild<QMenu *>()), copyImage(window.findChild<QAction *>(u"copyImageAction"_s)),
+        : menu(window.findChild<QMenu *>()), saveImage(window.findChild<QAction *>(u"saveImageAction"_s)),
+          copyImage(window.findChild<QAction *>(u"copyImageAction"_s)),
           copyPoints(window.findChild<QAction *>(u"copyPointsAction"_s)),
           print(window.findChild<QAction *>(u"printAction"_s)),
           fit(window.findChild<QAction *>(u"fitAction"_s))
     {
     }
-    bool complete() const { return menu && copyImage && copyPoints && print && fit; }
+    bool complete() const { return menu && saveImage && copyImage && copyPoints && print && fit; }
     QStringList entries() const
     {
         QStringList texts;
@@ -122,6 +130,7 @@ struct MapMenu {
     }
 
     QMenu *menu;
+    QAction *saveImage;
     QAction *copyImage;
     QAction *copyPoints;
     QAction *print;
@@ -216,6 +225,9 @@ private Q_SLOTS:
     void copyPointsPutsTheDrawnPointsOnTheClipboard();
     void copiedImageIsTheDrawingAsShownOnWhite();
     void picturesKeepTheScreensPixelDensity();
+    void saveWritesTheChosenFormatAsShown_data();
+    void saveWritesTheChosenFormatAsShown();
+    void saveFailureNamesTheFileAndCancelWritesNothing();
     void printGoesToOnePageOfVectors();
     void printFailureNamesTheFileAndCancelPrintsNothing();
     void magnificationToFitFillsTheAreaAboveTheControls_data();
@@ -542,8 +554,9 @@ void TestPathsketchWindow::mapMenuOpensFromTheMouseAndEveryControlsKeys()
     MapWindow window("100,1,9\n");
     auto &[fake, data, form, controls, map] = window;
     QVERIFY(window.ready());
-    QCOMPARE(map.entries(), (QStringList{u"Copy map image"_s, u"Copy points"_s, u"Print..."_s, u"-"_s,
-                                         u"Magnification to fit"_s}));
+    QCOMPARE(map.entries(), (QStringList{u"Save map as image..."_s, u"Copy map image"_s, u"Copy points"_s,
+                                         u"Print..."_s, u"-"_s, u"Magnification to fit"_s}));
+    QCOMPARE(map.saveImage->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QCOMPARE(map.print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     QVERIFY(!map.menu->isVisible());
 
@@ -580,16 +593,24 @@ void TestPathsketchWindow::drawingEntriesWaitForADrawing()
     MapWindow window("100,1,9\n");
     auto &[fake, data, form, controls, map] = window;
     QVERIFY(window.ready());
-    QVERIFY(!map.copyImage->isEnabled() && !map.copyPoints->isEnabled() && !map.print->isEnabled());
+    const auto drawingEntriesEnabled = [&map = map] {
+        return map.saveImage->isEnabled() && map.copyImage->isEnabled() && map.copyPoints->isEnabled() &&
+               map.print->isEnabled();
+    };
+    const auto drawingEntriesDisabled = [&map = map] {
+        return !map.saveImage->isEnabled() && !map.copyImage->isEnabled() && !map.copyPoints->isEnabled() &&
+               !map.print->isEnabled();
+    };
+    QVERIFY(drawingEntriesDisabled());
     QVERIFY(map.fit->isEnabled());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
-    QVERIFY(map.copyImage->isEnabled() && map.copyPoints->isEnabled() && map.print->isEnabled());
+    QVERIFY(drawingEntriesEnabled());
     // A draw that cannot read data.txt leaves no drawing to act on.
     QVERIFY(QFile::remove(data.path()));
     QVERIFY(QDir(data.directory()).mkdir(u"data.txt"_s));
     QTest::mouseClick(controls.draw, Qt::LeftButton);
     QCOMPARE(fake.terminations, 1);
-    QVERIFY(!map.copyImage->isEnabled() && !map.copyPoints->isEnabled() && !map.print->isEnabled());
+    QVERIFY(drawingEntriesDisabled());
 }
 
 void TestPathsketchWindow::copyPointsPutsTheDrawnPointsOnTheClipboard()
@@ -651,6 +672,123 @@ void TestPathsketchWindow::picturesKeepTheScreensPixelDensity()
     // Lines one logical pixel wide: two device pixels, not one, not four.
     QVERIFY(shown.contains({500, 341}) && shown.contains({500, 342}));
     QVERIFY(!shown.contains({500, 340}) && !shown.contains({500, 343}));
+}
+
+void TestPathsketchWindow::saveWritesTheChosenFormatAsShown_data()
+{
+    QTest::addColumn<QString>("suffix");
+    // Every format the build writes.
+    for (const rcx::PictureFormat &format : rcx::pictureFormats())
+        QTest::newRow(qPrintable(format.type.name)) << format.type.suffixes.value(0);
+}
+
+// Through Qt's file dialog, answered without its modal loop: a name typed
+// without a suffix, the file type chosen in the dialog.
+void TestPathsketchWindow::saveWritesTheChosenFormatAsShown()
+{
+    QFETCH(QString, suffix);
+    WorkingDirectory dir;
+    // Past the right edge of the window, then up: the screen cuts it at the edge.
+    MapWindow window("400,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QList<SaveRequest> requests;
+    form.setPathChooser([&, &form = form](const SaveRequest &request) {
+        requests.append(request);
+        return rcx::chooseSavePath(&form, request, [&](QFileDialog &dialog) {
+            for (const QString &filter : request.filters) {
+                if (rcx::filterSuffix(filter) == suffix)
+                    dialog.selectNameFilter(filter);
+            }
+            dialog.selectFile(dir.filePath(u"map"_s));
+            return true;
+        });
+    });
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    const QRect area = form.mapArea();
+    const QSet<QPoint> shown = inkIn(form.grab().toImage(), area, isDark);
+
+    // Ctrl+S from the magnification box, as from the menu.
+    QTest::keyClick(controls.magnify, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].title, u"Save map as image"_s);
+    QCOMPARE(requests[0].filters, rcx::fileDialogFilters(rcx::pictureFileTypes())); // the chart's list
+    QCOMPARE(requests[0].suggestedName, u"map.png"_s);
+    QVERIFY(fake.messages.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"map."_s + suffix});
+    const QByteArray bytes = dir.read(u"map."_s + suffix);
+
+    if (suffix == u"pdf"_s) {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.contains("/MediaBox [0 0 462"));
+        QVERIFY(!bytes.contains("/Subtype /Image"));
+        static const QRegularExpression kLineTo(u"[-\\d.]+ [-\\d.]+ l\\b"_s);
+        QVERIFY(QString::fromLatin1(pdfContents(bytes)).count(kLineTo) >= 1);
+        return;
+    }
+#ifdef SUITE_HAS_SVG
+    if (suffix == u"svg"_s) {
+        // Drawn in the middle of a picture twice as large: nothing of it lies outside its
+        // own rectangle, the part past the window's edge included.
+        QSvgRenderer svg(bytes);
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), form.size()));
+        QImage image(form.size() * 2, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        const QRect placed(QPoint(form.width() / 2, form.height() / 2), form.size());
+        {
+            QPainter painter(&image);
+            svg.render(&painter, placed);
+        }
+        const QSet<QPoint> ink = inkIn(image, image.rect(), isDark);
+        QVERIFY(!ink.isEmpty());
+        for (const QPoint &p : ink)
+            QVERIFY2(placed.contains(p), qPrintable(u"ink at %1, %2"_s.arg(p.x()).arg(p.y())));
+        for (const QPoint &p : {QPoint(231, 171), QPoint(350, 171), QPoint(461, 171)})
+            QVERIFY(ink.contains(p + placed.topLeft()));
+        QCOMPARE(QColor(image.pixel(placed.topLeft() + QPoint(10, 10))), QColor(Qt::white));
+        return;
+    }
+#endif
+    QImage image;
+    QVERIFY(image.loadFromData(bytes));
+    QCOMPARE(image.size(), form.size() * form.devicePixelRatio());
+    if (suffix == u"jpg"_s) {
+        // Lossy: the path's pixels dark, the paper white.
+        for (const QPoint &p : shown)
+            QVERIFY(isDark(image.pixel(p)));
+        QVERIFY(isLight(image.pixel(10, 10)) && isLight(image.pixel(231, 150)) &&
+                isLight(image.pixel(20, 300)));
+        return;
+    }
+    QCOMPARE(inkIn(image, area, isDark), shown);
+    QCOMPARE(inkIn(image, image.rect(),
+                   [](QRgb c) { return qRgb(qRed(c), qGreen(c), qBlue(c)) != qRgb(255, 255, 255); }),
+             shown);
+}
+
+void TestPathsketchWindow::saveFailureNamesTheFileAndCancelWritesNothing()
+{
+    WorkingDirectory dir;
+    MapWindow window("100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+
+    form.setPathChooser([](const SaveRequest &) { return SaveChoice(); });
+    map.saveImage->trigger();
+    QVERIFY(fake.messages.isEmpty());
+    QVERIFY(QDir(dir.path()).isEmpty());
+
+    const QString unwritable = dir.filePath(u"no such folder/map.png"_s);
+    form.setPathChooser([&](const SaveRequest &) { return SaveChoice(unwritable); });
+    map.saveImage->trigger();
+    QCOMPARE(fake.messages.size(), 1);
+    QVERIFY2(fake.messages[0].startsWith(u"The map could not be saved to %1: "_s.arg(unwritable)) &&
+                 fake.messages[0].size() > unwritable.size() + 32,
+             qPrintable(fake.messages[0]));
+    QCOMPARE(fake.terminations, 0);
+    QVERIFY(!QDir(dir.path()).exists(u"no such folder"_s));
 }
 
 void TestPathsketchWindow::printGoesToOnePageOfVectors()

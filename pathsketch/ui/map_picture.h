@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture_formats.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -20,10 +22,18 @@ void paintPath(QPainter &painter, const QList<QPoint> &points, const QColor &ink
 inline constexpr QColor kDocumentInk{0, 0, 0};
 inline constexpr QColor kDocumentPaper{255, 255, 255};
 
+// The map on a picture device of the client area's logical size: on a bitmap
+// as the window shows it, on a PDF page or SVG drawing as vectors on white paper.
+PicturePainter mapPainter(const QList<QPoint> &points, QSize size);
+
 // The map as the window's client area of that logical size shows it, on
 // white, as a bitmap of size times the ratio so that a high-density screen's
 // picture keeps every device pixel.
 QImage mapImage(const QList<QPoint> &points, QSize size, double devicePixelRatio);
+
+// The whole file of the map in the picture format, made in memory.
+PictureFile mapPictureFile(const QList<QPoint> &points, QSize size, PictureKind kind,
+                           double devicePixelRatio);
 
 // The map in black as vectors on a device whose units are the window's
 // pixels, cut at the client area of that size: for PDF, SVG and print.

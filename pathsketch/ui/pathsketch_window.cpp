@@ -1,5 +1,6 @@
 #include "pathsketch_window.h"
 
+#include "file_writer.h"
 #include "magnification_fit.h"
 #include "map_data.h"
 #include "map_picture.h"
@@ -111,6 +112,7 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
     connect(m_drawButton, &QPushButton::clicked, this, &PathsketchWindow::drawMap);
     connect(m_quitButton, &QPushButton::clicked, this, &PathsketchWindow::quit);
 
+    m_choosePath = [this](const SaveRequest &request) { return chooseSavePath(this, request); };
     m_runPrintDialog = [this](QPrinter &printer) {
         QPrintDialog dialog(&printer, this);
         // The map is one page: no range of pages to choose.
@@ -123,6 +125,9 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
 // The map's menu: its pictures, its points, and the magnification that fits.
 void PathsketchWindow::buildMapMenu()
 {
+    m_saveImageAction = new QAction(u"Save map as image..."_s, this);
+    m_saveImageAction->setObjectName(u"saveImageAction"_s);
+    m_saveImageAction->setShortcut(QKeySequence::Save);
     m_copyImageAction = new QAction(u"Copy map image"_s, this);
     m_copyImageAction->setObjectName(u"copyImageAction"_s);
     m_copyPointsAction = new QAction(u"Copy points"_s, this);
@@ -132,16 +137,17 @@ void PathsketchWindow::buildMapMenu()
     m_printAction->setShortcut(QKeySequence::Print);
     m_fitAction = new QAction(u"Magnification to fit"_s, this);
     m_fitAction->setObjectName(u"fitAction"_s);
+    connect(m_saveImageAction, &QAction::triggered, this, &PathsketchWindow::saveMapImageAs);
     connect(m_copyImageAction, &QAction::triggered, this, &PathsketchWindow::copyMapImage);
     connect(m_copyPointsAction, &QAction::triggered, this, &PathsketchWindow::copyPoints);
     connect(m_printAction, &QAction::triggered, this, &PathsketchWindow::printMap);
     connect(m_fitAction, &QAction::triggered, this, &PathsketchWindow::magnifyToFit);
     m_mapMenu = new QMenu(this);
-    m_mapMenu->addActions({m_copyImageAction, m_copyPointsAction, m_printAction});
+    m_mapMenu->addActions({m_saveImageAction, m_copyImageAction, m_copyPointsAction, m_printAction});
     m_mapMenu->addSeparator();
     m_mapMenu->addAction(m_fitAction);
     // The shortcuts work from every control of the window.
-    addAction(m_printAction);
+    addActions({m_saveImageAction, m_printAction});
     enableMapActions();
 }
 
@@ -149,7 +155,7 @@ void PathsketchWindow::buildMapMenu()
 void PathsketchWindow::enableMapActions()
 {
     const bool drawn = !m_drawnPath.isEmpty();
-    for (QAction *action : {m_copyImageAction, m_copyPointsAction, m_printAction})
+    for (QAction *action : {m_saveImageAction, m_copyImageAction, m_copyPointsAction, m_printAction})
         action->setEnabled(drawn);
 }
 
@@ -277,6 +283,36 @@ void PathsketchWindow::magnifyToFit()
         }
     }
     drawMap();
+}
+
+void PathsketchWindow::saveMapImageAs()
+{
+    const QList<FileType> types = pictureFileTypes();
+    const SaveChoice choice = m_choosePath({u"Save map as image"_s, fileDialogFilters(types), u"map.png"_s});
+    if (!choice.path.isEmpty())
+        saveMapImage(saveTarget(types, choice.type, choice.path));
+}
+
+bool PathsketchWindow::saveMapImage(const QString &path)
+{
+    return saveMapImage(saveTarget(pictureFileTypes(), 0, path));
+}
+
+bool PathsketchWindow::saveMapImage(const SaveTarget &target)
+{
+    QString reason = target.reason;
+    if (reason.isEmpty() && target.type < 0)
+        reason = u"no file was named"_s;
+    if (reason.isEmpty()) {
+        const PictureFile picture =
+            mapPictureFile(m_drawnPath, size(), pictureFormats().at(target.type).kind, devicePixelRatioF());
+        reason =
+            picture.reason.isEmpty() ? writeWholeFile(target.path, picture.bytes).reason : picture.reason;
+    }
+    if (reason.isEmpty())
+        return true;
+    showMessage(u"The map could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(target.path), reason));
+    return false;
 }
 
 void PathsketchWindow::copyMapImage()

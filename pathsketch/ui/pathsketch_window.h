@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form.h"
+#include "save_dialog.h"
 
 #include <QList>
 #include <QPoint>
@@ -41,6 +42,16 @@ public:
     // The part of the client area above the controls, in pixels, where a fitted map lies.
     QRect mapArea() const;
 
+    // Asks where to save the map's picture; empty when cancelled. A file
+    // dialog unless replaced (tests answer it themselves).
+    using PathChooser = std::function<SaveChoice(const SaveRequest &request)>;
+    void setPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
+    // Writes the drawn map in the picture format of the file's suffix (a PNG
+    // at the screen's pixel density where it names none), as if typed in the
+    // dialog with the first type chosen; a failure is shown in a message box
+    // naming the file and the reason, and leaves an older file as it was.
+    bool saveMapImage(const QString &path);
+
     // Shows the print dialog on the printer and tells whether it was accepted;
     // Qt's print dialog unless replaced (tests answer it themselves).
     using PrintDialogRunner = std::function<bool(QPrinter &printer)>;
@@ -69,12 +80,14 @@ protected:
 private Q_SLOTS:
     void drawMap();
     void quit();
+    void saveMapImageAs();
 
 private:
     void placeControls();
     void buildMapMenu();
     void showMapMenuFromKeyboard();
     void enableMapActions();
+    bool saveMapImage(const SaveTarget &target);
 
     QLineEdit *m_magnifyBox = nullptr;
     QLineEdit *m_turnRateBox = nullptr;
@@ -83,10 +96,12 @@ private:
     QLabel *m_magnifyLabel = nullptr;
     QLabel *m_turnRateLabel = nullptr;
     QMenu *m_mapMenu = nullptr;
+    QAction *m_saveImageAction = nullptr;
     QAction *m_copyImageAction = nullptr;
     QAction *m_copyPointsAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_fitAction = nullptr;
+    PathChooser m_choosePath;
     PrintDialogRunner m_runPrintDialog;
     QString m_dataDirectory;
     QList<QPoint> m_drawnPath;

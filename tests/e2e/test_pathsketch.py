@@ -20,7 +20,7 @@ END = (298, 105)
 
 
 # The map's menu, in order; the keyboard passes over the separator.
-MAP_MENU = ["Copy map image", "Copy points", "Print...", "Magnification to fit"]
+MAP_MENU = ["Save map as image...", "Copy map image", "Copy points", "Print...", "Magnification to fit"]
 
 
 def is_ink(rgb):
@@ -181,6 +181,37 @@ class PathsketchTest(HostTestCase):
         for off_path in ((264, 140), (231, 105), (10, 10), (20, 300), (400, 320)):
             self.assertEqual(pixel(*off_path), (255, 255, 255), off_path)
 
+    def test_save_map_as_image_through_the_file_dialog(self):
+        self.write("app/data.txt", RUN)
+        program, window = self.start_pathsketch()
+        window.key("Return")
+        # The proposed name, in the working directory: a PNG at the screen's density.
+        self.choose(window, "Save map as image...")
+        dialog = program.window("Save map as image")
+        self.keep_screenshot(self.display, "pathsketch-save-dialog.png")
+        dialog.key("Return")
+        png_path = os.path.join(self.cwd, "map.png")
+        self.assertTrue(wait_until(lambda: os.path.exists(png_path), 10), "map.png was not saved")
+        width, height, pixel = read_pixels(png_path)
+        self.assertEqual((width, height), (462, 343))
+        for on_path in (CENTRE, (264, 171), CORNER, (298, 138), END):
+            self.assertTrue(is_ink(pixel(*on_path)), on_path)
+        self.assertEqual(pixel(264, 140), (255, 255, 255))
+        # Ctrl+S from the text box, a name typed with another type's suffix: an SVG drawing.
+        window.key("ctrl+s")
+        dialog = program.window("Save map as image")
+        dialog.key("ctrl+a")
+        dialog.type("route.svg")
+        dialog.key("Return")
+        svg_path = os.path.join(self.cwd, "route.svg")
+        self.assertTrue(wait_until(lambda: (read_bytes(svg_path) or b"").rstrip().endswith(b"</svg>"), 10))
+        svg = read_bytes(svg_path)
+        self.assertIn(b'viewBox="0 0 462 343"', svg)
+        self.assertIn(b"<polyline", svg)
+        self.assertEqual(sorted(os.listdir(self.cwd)), ["map.png", "route.svg"])
+        self.assertTrue(program.running())
+        self.assertIsNone(self.result(self.app_dir))
+
     def test_shift_f10_and_print_to_a_pdf_file_in_the_print_dialog(self):
         self.write("app/data.txt", RUN)
         home = self.path("home")
@@ -207,6 +238,9 @@ class PathsketchTest(HostTestCase):
         window.key("Escape")
         self.assertEnds(program)
         self.assertResult(b"end\r\n", folder=self.app_dir)
+        # The dialogs leave no settings behind.
+        self.assertEqual([os.path.relpath(os.path.join(folder, name), home)
+                          for folder, _, names in os.walk(home) for name in names], ["Pathsketch map.pdf"])
 
     def test_magnification_to_fit_draws_the_path_to_the_top_edge(self):
         self.write("app/data.txt", RUN)
