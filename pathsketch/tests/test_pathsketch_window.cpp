@@ -197,6 +197,35 @@ QByteArray pdfContents(const QByteArray &pdf)
     }
 }
 
+// The bounding boxes of the filled shapes (m, l ... f) of PDF page contents:
+// Qt outlines its pen strokes as such shapes.
+QList<QRectF> pdfOutlines(const QString &contents)
+{
+    QList<QRectF> outlines;
+    QList<QPointF> shape;
+    static const QRegularExpression kOperation(u"([-\\d.]+) ([-\\d.]+) ([ml])\\b|\\b([fn])\\b"_s);
+    QRegularExpressionMatchIterator operations = kOperation.globalMatch(contents);
+    while (operations.hasNext()) {
+        const QRegularExpressionMatch operation = operations.next();
+        if (!operation.captured(3).isEmpty()) {
+            shape.append({operation.captured(1).toDouble(), operation.captured(2).toDouble()});
+            continue;
+        }
+        // n ends a clip path, which fills nothing.
+        if (shape.isEmpty() || operation.captured(4) == u"n"_s) {
+            shape.clear();
+            continue;
+        }
+        QRectF box(shape.front(), QSizeF(0, 0));
+        for (const QPointF &point : shape)
+            box = QRectF(QPointF(std::min(box.left(), point.x()), std::min(box.top(), point.y())),
+                         QPointF(std::max(box.right(), point.x()), std::max(box.bottom(), point.y())));
+        outlines.append(box);
+        shape.clear();
+    }
+    return outlines;
+}
+
 } // namespace
 
 class TestPathsketchWindow : public QObject
@@ -824,6 +853,15 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     const QString contents = QString::fromLatin1(pdfContents(pdf));
     static const QRegularExpression kLineTo(u"[-\\d.]+ [-\\d.]+ l\\b"_s);
     QVERIFY2(contents.count(kLineTo) >= 2, qPrintable(contents.left(2000)));
+    // The lines are as wide as the map's pixels on the page, not a hairline:
+    // the horizontal one, 67 pixels long, is outlined about 67 times longer than thick.
+    const QList<QRectF> outlines = pdfOutlines(contents);
+    const auto horizontal = std::find_if(outlines.cbegin(), outlines.cend(), [](const QRectF &outline) {
+        return outline.width() > 20 * outline.height();
+    });
+    QVERIFY(horizontal != outlines.cend());
+    QVERIFY2(horizontal->width() < 80 * horizontal->height(),
+             qPrintable(u"%1 x %2"_s.arg(horizontal->width()).arg(horizontal->height())));
 }
 
 void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
