@@ -3,6 +3,7 @@
 #include "file_writer.h"
 #include "magnification_fit.h"
 #include "map_data.h"
+#include "map_menu.h"
 #include "map_picture.h"
 #include "path_geometry.h"
 #include "points_text.h"
@@ -11,15 +12,12 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -75,13 +73,6 @@ bool isDataFile(const QString &path)
     return lookup.exists() && lookup.isFile();
 }
 
-bool opensMenu(const QKeyEvent &event)
-{
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    return (event.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-           (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
-}
-
 } // namespace
 
 PathsketchWindow::PathsketchWindow(QWidget *parent)
@@ -125,74 +116,20 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
 // The map's menu: its pictures, its points, and the magnification that fits.
 void PathsketchWindow::buildMapMenu()
 {
-    m_saveImageAction = new QAction(u"Save map as image..."_s, this);
-    m_saveImageAction->setObjectName(u"saveImageAction"_s);
-    m_saveImageAction->setShortcut(QKeySequence::Save);
-    m_copyImageAction = new QAction(u"Copy map image"_s, this);
-    m_copyImageAction->setObjectName(u"copyImageAction"_s);
-    m_copyPointsAction = new QAction(u"Copy points"_s, this);
-    m_copyPointsAction->setObjectName(u"copyPointsAction"_s);
-    m_printAction = new QAction(u"Print..."_s, this);
-    m_printAction->setObjectName(u"printAction"_s);
-    m_printAction->setShortcut(QKeySequence::Print);
-    m_fitAction = new QAction(u"Magnification to fit"_s, this);
-    m_fitAction->setObjectName(u"fitAction"_s);
-    connect(m_saveImageAction, &QAction::triggered, this, &PathsketchWindow::saveMapImageAs);
-    connect(m_copyImageAction, &QAction::triggered, this, &PathsketchWindow::copyMapImage);
-    connect(m_copyPointsAction, &QAction::triggered, this, &PathsketchWindow::copyPoints);
-    connect(m_printAction, &QAction::triggered, this, &PathsketchWindow::printMap);
-    connect(m_fitAction, &QAction::triggered, this, &PathsketchWindow::magnifyToFit);
-    m_mapMenu = new QMenu(this);
-    m_mapMenu->addActions({m_saveImageAction, m_copyImageAction, m_copyPointsAction, m_printAction});
-    m_mapMenu->addSeparator();
-    m_mapMenu->addAction(m_fitAction);
-    // The shortcuts work from every control of the window.
-    addActions({m_saveImageAction, m_printAction});
-    enableMapActions();
-}
-
-// What acts on the drawing waits for one.
-void PathsketchWindow::enableMapActions()
-{
-    const bool drawn = !m_drawnPath.isEmpty();
-    for (QAction *action : {m_saveImageAction, m_copyImageAction, m_copyPointsAction, m_printAction})
-        action->setEnabled(drawn);
+    m_mapMenu = new MapMenu(this, [this] { return mapArea(); });
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_magnifyBox, m_turnRateBox, m_drawButton, m_quitButton})
+        m_mapMenu->watch(control);
+    connect(m_mapMenu->saveImage(), &QAction::triggered, this, &PathsketchWindow::saveMapImageAs);
+    connect(m_mapMenu->copyImage(), &QAction::triggered, this, &PathsketchWindow::copyMapImage);
+    connect(m_mapMenu->copyPoints(), &QAction::triggered, this, &PathsketchWindow::copyPoints);
+    connect(m_mapMenu->print(), &QAction::triggered, this, &PathsketchWindow::printMap);
+    connect(m_mapMenu->fit(), &QAction::triggered, this, &PathsketchWindow::magnifyToFit);
 }
 
 QRect PathsketchWindow::mapArea() const
 {
     return {0, 0, width(), m_drawButton->geometry().top()};
-}
-
-void PathsketchWindow::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (event->reason() == QContextMenuEvent::Keyboard)
-        showMapMenuFromKeyboard();
-    else
-        m_mapMenu->popup(event->globalPos());
-}
-
-bool PathsketchWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (Form::eventFilter(watched, event))
-        return true;
-    if (!watched->isWidgetType())
-        return false;
-    // A text box keeps its own menu for the mouse's right button.
-    const bool keyboardMenu =
-        (event->type() == QEvent::KeyPress && opensMenu(*static_cast<QKeyEvent *>(event))) ||
-        (event->type() == QEvent::ContextMenu &&
-         static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard);
-    if (!keyboardMenu)
-        return false;
-    showMapMenuFromKeyboard();
-    return true;
-}
-
-// From the keyboard the menu opens over the map, wherever the mouse is.
-void PathsketchWindow::showMapMenuFromKeyboard()
-{
-    m_mapMenu->popup(mapToGlobal(mapArea().center()));
 }
 
 void PathsketchWindow::resizeEvent(QResizeEvent *event)
@@ -220,7 +157,7 @@ QString PathsketchWindow::dataPath() const
 void PathsketchWindow::drawMap()
 {
     m_drawnPath.clear();
-    enableMapActions();
+    m_mapMenu->setDrawingShown(!m_drawnPath.isEmpty());
     update();
 
     const QString path = dataPath();
@@ -242,7 +179,7 @@ void PathsketchWindow::drawMap()
         computePath(map.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
                     m_magnifyBox->text(), m_turnRateBox->text());
     m_drawnPath = computed.points;
-    enableMapActions();
+    m_mapMenu->setDrawingShown(!m_drawnPath.isEmpty());
     update();
 
     const int recordsDrawn = int(std::max<qsizetype>(0, m_drawnPath.size() - 1));

@@ -11,14 +11,14 @@
 #include <functional>
 #include <utility>
 
-class QAction;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPrinter;
 class QPushButton;
 
 namespace rcx::pathsketch {
+
+class MapMenu;
 
 // The map drawer's window: draws the run in data.txt, which lies beside the
 // executable, with the magnification and turning rate typed below; Quit
@@ -71,11 +71,6 @@ public Q_SLOTS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    // Besides the default and cancel buttons: the Menu key and Shift+F10 open
-    // the map's menu from every control, as nothing else on the window can
-    // take the focus for the map.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void drawMap();
@@ -85,8 +80,6 @@ private Q_SLOTS:
 private:
     void placeControls();
     void buildMapMenu();
-    void showMapMenuFromKeyboard();
-    void enableMapActions();
     bool saveMapImage(const SaveTarget &target);
 
     QLineEdit *m_magnifyBox = nullptr;
@@ -95,12 +88,7 @@ private:
     QPushButton *m_quitButton = nullptr;
     QLabel *m_magnifyLabel = nullptr;
     QLabel *m_turnRateLabel = nullptr;
-    QMenu *m_mapMenu = nullptr;
-    QAction *m_saveImageAction = nullptr;
-    QAction *m_copyImageAction = nullptr;
-    QAction *m_copyPointsAction = nullptr;
-    QAction *m_printAction = nullptr;
-    QAction *m_fitAction = nullptr;
+    MapMenu *m_mapMenu = nullptr;
     PathChooser m_choosePath;
     PrintDialogRunner m_runPrintDialog;
     QString m_dataDirectory;
