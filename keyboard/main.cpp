@@ -1,7 +1,5 @@
-#include "command_line.h"
 #include "keyboard_window.h"
-
-#include <QApplication>
+#include "program_runner.h"
 
 namespace {
 
@@ -14,11 +12,5 @@ constexpr char kUsage[] = "Keyboard remote for the RCX brick: reads no file; eve
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists, which needs a display.
-    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "keyboard", kUsage))
-        return *exitCode;
-    QApplication app(argc, argv);
-    rcx::keyboard::KeyboardWindow window;
-    window.show();
-    return app.exec();
+    return rcx::runProgram<rcx::keyboard::KeyboardWindow>(argc, argv, "keyboard", kUsage);
 }

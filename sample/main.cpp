@@ -1,7 +1,5 @@
-#include "command_line.h"
+#include "program_runner.h"
 #include "sample_window.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -12,11 +10,5 @@ constexpr char kUsage[] = "The smallest program of the result contract. Reads no
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists, which needs a display.
-    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "sample", kUsage))
-        return *exitCode;
-    QApplication app(argc, argv);
-    rcx::sample::SampleWindow window;
-    window.show();
-    return app.exec();
+    return rcx::runProgram<rcx::sample::SampleWindow>(argc, argv, "sample", kUsage);
 }

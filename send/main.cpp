@@ -1,7 +1,5 @@
-#include "command_line.h"
+#include "program_runner.h"
 #include "send_window.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -14,11 +12,5 @@ constexpr char kUsage[] = "Sends a message number 0 to 255 to the RCX brick over
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists, which needs a display.
-    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "send", kUsage))
-        return *exitCode;
-    QApplication app(argc, argv);
-    rcx::send::SendWindow window;
-    window.show();
-    return app.exec();
+    return rcx::runProgram<rcx::send::SendWindow>(argc, argv, "send", kUsage);
 }
