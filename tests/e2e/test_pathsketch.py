@@ -4,6 +4,7 @@ with data.txt beside a copy of its executable."""
 import os
 import re
 import subprocess
+import sys
 import unittest
 import zlib
 
@@ -154,15 +155,26 @@ class PathsketchTest(HostTestCase):
         self.assertEnds(program)
         self.assertEqual(read_bytes(os.path.join(self.app_dir, "result.log")), b"end\r\n")
 
-    def test_menu_key_copies_the_points_for_a_spreadsheet(self):
+    def test_menu_key_copies_the_points_which_outlive_quit_with_the_clipboard_manager(self):
+        kept = self.path("kept-clipboard")
+        manager = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                 "clipboard_manager.py"), kept],
+                                   env=self.display.env(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   text=True)
+        self.addCleanup(manager.stdout.close)
+        self.addCleanup(manager.wait)
+        self.addCleanup(manager.kill)
+        self.assertEqual(manager.stdout.readline().strip(), "ready", "the clipboard manager did not start")
         self.write("app/data.txt", RUN)
         program, window = self.start_pathsketch()
         window.key("Return")
         self.choose(window, "Copy points")
-        expected = b"Point\tX (twips)\tY (twips)\n0\t3465\t2572\n1\t4465\t2572\n2\t4465\t1572\n"
-        self.assertEqual(wait_until(lambda: self.clipboard("UTF8_STRING"), 5), expected)
-        self.assertTrue(program.running())
-        self.assertIsNone(self.result(self.app_dir))
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(b"end\r\n", folder=self.app_dir)
+        self.assertTrue(wait_until(lambda: read_bytes(kept) is not None, 5), "the manager was never asked")
+        self.assertEqual(read_bytes(kept),
+                         b"Point\tX (twips)\tY (twips)\n0\t3465\t2572\n1\t4465\t2572\n2\t4465\t1572\n")
 
     def test_right_button_copies_the_map_black_on_white(self):
         self.write("app/data.txt", RUN)
