@@ -38,23 +38,6 @@ constexpr int kMinimumClientHeight = 4500;
 // What "Save data as CSV..." offers.
 const FileType kCsvType{u"CSV file"_s, {u"csv"_s}};
 
-// What "Save chart as image..." offers: every picture format this build writes.
-QList<FileType> pictureTypes()
-{
-    QList<FileType> types;
-    for (const PictureFormat &format : pictureFormats())
-        types.append(format.type);
-    return types;
-}
-
-QStringList filtersOf(const QList<FileType> &types)
-{
-    QStringList filters;
-    for (const FileType &type : types)
-        filters.append(type.filter());
-    return filters;
-}
-
 } // namespace
 
 PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWidth, kClientHeight, parent)
@@ -238,15 +221,16 @@ void PlotwellWindow::showChartMenu(const QPoint &pos)
 
 void PlotwellWindow::saveChartImageAs()
 {
-    const QList<FileType> types = pictureTypes();
-    const SaveChoice choice = m_choosePath({u"Save chart as image"_s, filtersOf(types), u"datalog.png"_s});
+    const QList<FileType> types = pictureFileTypes();
+    const SaveChoice choice =
+        m_choosePath({u"Save chart as image"_s, fileDialogFilters(types), u"datalog.png"_s});
     if (!choice.path.isEmpty())
         saveChartImage(saveTarget(types, choice.type, choice.path));
 }
 
 bool PlotwellWindow::saveChartImage(const QString &path)
 {
-    return saveChartImage(saveTarget(pictureTypes(), 0, path));
+    return saveChartImage(saveTarget(pictureFileTypes(), 0, path));
 }
 
 bool PlotwellWindow::saveChartImage(const SaveTarget &target)
@@ -268,7 +252,8 @@ bool PlotwellWindow::saveChartImage(const SaveTarget &target)
 void PlotwellWindow::saveChartDataAs()
 {
     const QList<FileType> types{kCsvType};
-    const SaveChoice choice = m_choosePath({u"Save data as CSV"_s, filtersOf(types), u"datalog.csv"_s});
+    const SaveChoice choice =
+        m_choosePath({u"Save data as CSV"_s, fileDialogFilters(types), u"datalog.csv"_s});
     if (!choice.path.isEmpty())
         saveChartData(saveTarget(types, choice.type, choice.path));
 }
