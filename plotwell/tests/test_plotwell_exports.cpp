@@ -18,6 +18,9 @@
 using namespace rcx::plotwell;
 using namespace rcx::plotwell::testing;
 using namespace Qt::StringLiterals;
+using rcx::chooseSavePath;
+using rcx::SaveChoice;
+using rcx::SaveRequest;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
@@ -123,7 +126,8 @@ void TestPlotwellExports::menuOffersTheExports()
     for (const QAction *action : menu->actions())
         texts << (action->isSeparator() ? u"-"_s : action->text());
     QCOMPARE(texts, (QStringList{u"Save chart as image..."_s, u"Copy chart image"_s, u"Copy data"_s,
-                                 u"Save data as CSV..."_s, u"-"_s, u"Reset view"_s}));
+                                 u"Save data as CSV..."_s, u"-"_s, u"Previous view"_s, u"Reset view"_s,
+                                 u"Graduation..."_s, u"Series"_s}));
 }
 
 void TestPlotwellExports::pngKeepsEveryDevicePixel()

@@ -21,6 +21,7 @@
 using namespace rcx::plotwell;
 using namespace rcx::plotwell::testing;
 using namespace Qt::StringLiterals;
+using rcx::SaveRequest;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
