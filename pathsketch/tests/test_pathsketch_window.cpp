@@ -816,7 +816,8 @@ void TestPathsketchWindow::saveFailureNamesTheFileAndCancelWritesNothing()
     form.setPathChooser([&](const SaveRequest &) { return SaveChoice(unwritable); });
     map.saveImage->trigger();
     QCOMPARE(fake.messages.size(), 1);
-    QVERIFY2(fake.messages[0].startsWith(u"The map could not be saved to %1: "_s.arg(unwritable)) &&
+    QVERIFY2(fake.messages[0].startsWith(
+                 u"The map could not be saved to %1: "_s.arg(QDir::toNativeSeparators(unwritable))) &&
                  fake.messages[0].size() > unwritable.size() + 32,
              qPrintable(fake.messages[0]));
     QCOMPARE(fake.terminations, 0);
@@ -890,7 +891,8 @@ void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
         return true;
     });
     map.print->trigger();
-    QCOMPARE(fake.messages, QStringList{u"The map could not be printed to %1."_s.arg(unwritable)});
+    QCOMPARE(fake.messages,
+             QStringList{u"The map could not be printed to %1."_s.arg(QDir::toNativeSeparators(unwritable))});
     QCOMPARE(fake.terminations, 0);
 }
 
@@ -959,7 +961,7 @@ void TestPathsketchWindow::magnificationToFitWhenNothingCanFit()
     form.resize(462, 343);
     QVERIFY(QFile::remove(data.path()));
     map.fit->trigger();
-    QCOMPARE(fake.messages, QStringList{data.path() + u" not found"_s});
+    QCOMPARE(fake.messages, QStringList{QDir::toNativeSeparators(data.path()) + u" not found"_s});
     QCOMPARE(fake.terminations, 1);
     QVERIFY(!result.exists());
 }
