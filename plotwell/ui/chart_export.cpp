@@ -1,5 +1,6 @@
 #include "chart_export.h"
 
+#include "chart_layout.h"
 #include "qcustomplot_include.h"
 
 using namespace Qt::StringLiterals;
@@ -7,8 +8,6 @@ using namespace Qt::StringLiterals;
 namespace rcx::plotwell {
 
 namespace {
-
-const QString kDocumentTitle = u"Datalog elements"_s;
 
 QSize chartSize(const QCustomPlot &plot)
 {
@@ -37,7 +36,7 @@ QImage chartBitmap(QCustomPlot &plot, double devicePixelRatio)
 
 PictureFile chartPictureFile(QCustomPlot &plot, PictureKind kind, double devicePixelRatio)
 {
-    return renderPictureFile(kind, chartPainter(plot), chartSize(plot), devicePixelRatio, kDocumentTitle,
+    return renderPictureFile(kind, chartPainter(plot), chartSize(plot), devicePixelRatio, kChartTitle,
                              u"Plotwell"_s);
 }
 

@@ -69,6 +69,7 @@ private Q_SLOTS:
 private:
     void placeControls();
     void buildChartMenu();
+    void addViewEntries();
     bool saveChartImage(const SaveTarget &target);
     bool saveChartData(const SaveTarget &target);
     void bindChartKeys();
@@ -84,6 +85,8 @@ private:
     QAction *m_copyDataAction = nullptr;
     QAction *m_saveDataAction = nullptr;
     QAction *m_resetViewAction = nullptr;
+    QAction *m_previousViewAction = nullptr;
+    QAction *m_graduationAction = nullptr;
     PathChooser m_choosePath;
     SeriesTable m_table;
     bool m_timerStarted = false;
