@@ -1,5 +1,6 @@
 # What `cmake --install` puts in its folder, and the archive cpack makes of
-# the same folder (scripts/package, the package preset):
+# the same folder (scripts/package, the package preset), on Linux; the Windows
+# build installs and packs through WindowsDeploy.cmake instead:
 #   bin/          the six programs (suite_add_program installs them)
 #   examples/     the two sample inputs
 #   README.md, INSTALL.txt (where each program reads and writes)
