@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "plotwell_window.h"
+#include "runtime_folder.h"
 
 #include <QApplication>
 
@@ -17,7 +18,9 @@ int main(int argc, char *argv[])
     // Answered before the application object exists, which needs a display.
     if (const auto exitCode = rcx::answerCommandLine(argc, argv, "plotwell", kUsage))
         return *exitCode;
+    rcx::StartupRuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
+    runtimeFolder.release();
     rcx::plotwell::PlotwellWindow window;
     window.show();
     return app.exec();

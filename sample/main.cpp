@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "runtime_folder.h"
 #include "sample_window.h"
 
 #include <QApplication>
@@ -15,7 +16,9 @@ int main(int argc, char *argv[])
     // Answered before the application object exists, which needs a display.
     if (const auto exitCode = rcx::answerCommandLine(argc, argv, "sample", kUsage))
         return *exitCode;
+    rcx::StartupRuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
+    runtimeFolder.release();
     rcx::sample::SampleWindow window;
     window.show();
     return app.exec();

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "runtime_folder.h"
 #include "send_window.h"
 
 #include <QApplication>
@@ -17,7 +18,9 @@ int main(int argc, char *argv[])
     // Answered before the application object exists, which needs a display.
     if (const auto exitCode = rcx::answerCommandLine(argc, argv, "send", kUsage))
         return *exitCode;
+    rcx::StartupRuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
+    runtimeFolder.release();
     rcx::send::SendWindow window;
     window.show();
     return app.exec();

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "runtime_folder.h"
 #include "tools_window.h"
 
 #include <QApplication>
@@ -16,7 +17,9 @@ int main(int argc, char *argv[])
     // Answered before the application object exists, which needs a display.
     if (const auto exitCode = rcx::answerCommandLine(argc, argv, "tools", kUsage))
         return *exitCode;
+    rcx::StartupRuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
+    runtimeFolder.release();
     rcx::tools::ToolsWindow window;
     window.show();
     return app.exec();
