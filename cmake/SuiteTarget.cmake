@@ -2,7 +2,9 @@
 # target, at creation, so none of the six programs can miss them.
 
 function(suite_configure_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # A name that hides another and a C cast that may mean any of four casts are
+  # the faults these two catch; neither has a place in this code.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast)
   if(SUITE_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -34,10 +36,12 @@ function(suite_add_library target)
   suite_configure_target(${target})
 endfunction()
 
-# A program of the suite: a thin main.cpp over its library, installed to bin/.
+# A program of the suite: a thin main.cpp over its library, built into bin/ of
+# the tree and installed to bin/ (cmake/Packaging.cmake adds what goes beside).
 function(suite_add_program target)
   cmake_parse_arguments(P "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${target} ${P_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_PROGRAM_DIR})
   suite_configure_target(${target})
   target_link_libraries(${target} PRIVATE ${P_LIBRARIES})
   install(TARGETS ${target} RUNTIME DESTINATION bin)

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     static SeriesTable table; // allocated once, as the program does; every read clears it
-    const std::optional<DatalogFault> fault = readDatalogRecords(&buffer, table);
+    const std::optional<rcx::ReadFault> fault = readDatalogRecords(&buffer, table);
 
     check(table.recordCount() >= 0 && table.recordCount() <= kMaxRecords);
     for (int s = 0; s < kSlotCount; ++s)

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const MapData map = readMapRecords(&buffer);
 
     check(map.records.size() <= kMaxMapRecords);
-    if (!map.problem) {
+    if (!map.fault) {
         if (bytes.startsWith("\xEF\xBB\xBF")) // the plain model knows no byte-order mark
             bytes.remove(0, 3);
         const QList<QByteArray> fields = plainFields(bytes);
@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(ok && map.records[k].turnSign == (direction > 0 ? -1 : 1));
             check(fields[3 * k + 2].toShort(&ok) == map.records[k].duration && ok);
         }
-    } else if (map.problem->kind != MapReadProblem::Kind::CannotOpen) {
+    } else if (map.fault->kind != rcx::ReadFault::Kind::CannotOpen) {
         // The records before the fault are all kept.
-        check(map.problem->record >= map.records.size());
+        check(map.fault->record >= map.records.size());
     }
 
     const MapPath path = computePath(map.records, 6930, 5145, u"10"_s, u"10"_s);

@@ -54,6 +54,8 @@ FieldScanner::Step FieldScanner::next()
     m_fieldLength = 0;
     m_parse = {};
     qint64 pendingBlanks = 0;
+    if (m_insideField)
+        skipRestOfField();
     for (;;) {
         const int c = nextByte();
         if (c < 0) {
@@ -96,10 +98,35 @@ FieldScanner::Step FieldScanner::next()
                 keep(' ');
             keep(char(c));
             // Past the kept text, a field that is no number already stays one
-            // that is no number: the rest of it need not be read. Leading zeros
-            // keep a number a number, however many there are.
-            if (fieldTruncated() && m_parse.verdict() != FieldVerdict::Number)
+            // that is no number: the rest of it is not read unless the caller
+            // asks for the next field. Leading zeros keep a number a number,
+            // however many there are.
+            if (fieldTruncated() && m_parse.verdict() != FieldVerdict::Number) {
+                m_insideField = true;
                 return Step::Field;
+            }
+        }
+    }
+}
+
+// Everything up to the separator belongs to the field already returned; a
+// comma after it is its separator, never the start of an empty field.
+void FieldScanner::skipRestOfField()
+{
+    m_insideField = false;
+    for (;;) {
+        const int c = nextByte();
+        if (c < 0)
+            return;
+        if (c == ',') {
+            m_afterComma = true;
+            return;
+        }
+        if (c == '\r' || c == '\n') {
+            ++m_line;
+            m_afterCarriageReturn = c == '\r';
+            m_afterComma = false;
+            return;
         }
     }
 }
@@ -139,13 +166,14 @@ int FieldScanner::nextByte()
     return static_cast<unsigned char>(m_chunk[m_pos++]);
 }
 
-QString shownFieldText(const QByteArray &field, bool truncated)
+QString shownFieldText(const QByteArray &field, bool truncated, qsizetype shownLength)
 {
+    const QByteArrayView shown = QByteArrayView(field).first(std::min(field.size(), shownLength));
     QString text;
-    text.reserve(field.size() + 3);
-    for (const char c : field)
+    text.reserve(shown.size() + 3);
+    for (const char c : shown)
         text.append(c >= ' ' && c <= '~' ? QChar::fromLatin1(c) : QChar(u'?'));
-    if (truncated)
+    if (truncated || shown.size() < field.size())
         text.append(u"..."_s);
     return text;
 }

@@ -35,6 +35,11 @@ private:
     int m_magnitude = 0; // stops growing once past 32768: the value is out of range then
 };
 
+// How much of a field the scanner keeps for a message. A longer field may
+// still be a number (leading zeros count for nothing), and is judged whole all
+// the same; only its text is cut short.
+inline constexpr qsizetype kKeptFieldLength = 40;
+
 // Splits the text of the suite's input files into fields: decimal integers
 // separated by commas or line breaks (LF, CR LF or CR alone). Blanks and tabs
 // around a field, blank lines, a comma at the start or end of a line and a
@@ -47,7 +52,7 @@ class FieldScanner
 public:
     enum class Step { Field, EmptyField, End, ReadError };
 
-    FieldScanner(QIODevice *device, qint64 byteLimit, qsizetype keptLength);
+    FieldScanner(QIODevice *device, qint64 byteLimit, qsizetype keptLength = kKeptFieldLength);
 
     Step next();
 
@@ -62,6 +67,7 @@ public:
 private:
     int nextByte();
     void keep(char c);
+    void skipRestOfField();
 
     QIODevice *m_device;
     qint64 m_remaining;
@@ -77,11 +83,15 @@ private:
     qint64 m_fieldLine = 1;
     bool m_afterCarriageReturn = false;
     bool m_afterComma = false;
+    // A field returned before its end (an over-long one that is no number):
+    // the next call passes over the rest of it first.
+    bool m_insideField = false;
 };
 
-// A field as the person at the window should see it in a message: printable
-// ASCII as it stands, every other byte (control characters, bytes of another
-// code page) as "?", and "..." after a field that was cut short.
-QString shownFieldText(const QByteArray &field, bool truncated);
+// A field as the person at the window should see it in a message: its first
+// shownLength bytes, printable ASCII as it stands, every other byte (control
+// characters, bytes of another code page) as "?", and "..." after a field that
+// was cut short.
+QString shownFieldText(const QByteArray &field, bool truncated, qsizetype shownLength = kKeptFieldLength);
 
 } // namespace rcx

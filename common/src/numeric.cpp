@@ -69,8 +69,8 @@ double outOfRangeValue(const std::string &number)
     if (firstSignificant == std::string::npos)
         return negative ? -0.0 : 0.0;
     // The power of ten of the first significant digit, from the mantissa alone.
-    long long order = firstSignificant < point ? (long long)(point - firstSignificant) - 1
-                                               : -(long long)(firstSignificant - point);
+    long long order = firstSignificant < point ? static_cast<long long>(point - firstSignificant) - 1
+                                               : -static_cast<long long>(firstSignificant - point);
     if (exponentAt != std::string::npos) {
         long long exponent = 0;
         const bool exponentNegative = number[exponentAt + 1] == '-';

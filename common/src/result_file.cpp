@@ -11,7 +11,7 @@ namespace rcx {
 
 QString resultFilePath(ResultPlace place)
 {
-    const QString name = QString::fromLatin1(kResultFileName);
+    QString name = QString::fromLatin1(kResultFileName);
     if (place == ResultPlace::WorkingDirectory)
         return name;
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;

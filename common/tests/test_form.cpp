@@ -109,6 +109,7 @@ public:
 private Q_SLOTS:
     void clientAreaIsGivenInTwips();
     void firstInTabOrderHasTheFocus();
+    void tabOrderPassesOverControlsWithoutFocus();
     void enterAndEscPressDefaultAndCancel_data();
     void enterAndEscPressDefaultAndCancel();
     void enterOnAFocusedButtonPressesThatButton();
@@ -139,6 +140,39 @@ void TestForm::firstInTabOrderHasTheFocus()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.entry);
+}
+
+// The tab order as a window lists it, labels among the controls, and every
+// control made in the opposite order: Tab follows the list, not the making.
+void TestForm::tabOrderPassesOverControlsWithoutFocus()
+{
+    class ReversedForm : public Form
+    {
+    public:
+        ReversedForm() : Form(u"Reversed"_s, 4185, 1545)
+        {
+            QPushButton *quit = addButton(u"Quit"_s, {60, 1140, 1155, 375});
+            QPushButton *draw = addButton(u"Draw"_s, {1320, 1140, 1155, 375});
+            QLabel *secondLabel = addLabel(u"Second"_s, {720, 600, 1095, 255});
+            QLineEdit *second = addTextBox({}, {120, 600, 495, 285});
+            QLabel *firstLabel = addLabel(u"First"_s, {720, 240, 1095, 255});
+            QLineEdit *first = addTextBox({}, {120, 240, 495, 285});
+            quit->setObjectName(u"quit"_s);
+            draw->setObjectName(u"draw"_s);
+            second->setObjectName(u"second box"_s);
+            first->setObjectName(u"first box"_s);
+            setTabOrder({first, firstLabel, second, secondLabel, draw, quit});
+        }
+    };
+    ReversedForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+        visited.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QStringList{u"first box"_s, u"second box"_s, u"draw"_s, u"quit"_s, u"first box"_s}));
 }
 
 void TestForm::enterAndEscPressDefaultAndCancel_data()

@@ -107,6 +107,11 @@ void Form::setTabOrder(std::initializer_list<QWidget *> controls)
 {
     QWidget *previous = nullptr;
     for (QWidget *control : controls) {
+        // Qt ignores a link to or from a control that Tab never reaches (a
+        // label), which would leave the controls around it in the order they
+        // were made: the link goes between the ones that take the focus.
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            continue;
         if (!m_firstInTabOrder)
             m_firstInTabOrder = control;
         if (previous)

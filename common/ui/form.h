@@ -53,7 +53,10 @@ protected:
     // that button); Esc presses the cancel button.
     void setDefaultButton(QPushButton *button);
     void setCancelButton(QPushButton *button);
-    // The controls that take the focus, in tab order; the first has the focus when shown.
+    // The window's controls in tab order, labels among them as the window
+    // lists them: Tab goes through those that take the focus in this order,
+    // whatever the order they were made in, and the first has the focus when
+    // shown.
     void setTabOrder(std::initializer_list<QWidget *> controls);
 
     // With key preview on, the window sees every key before the focused

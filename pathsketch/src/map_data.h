@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input_file.h"
+#include "read_fault.h"
 
 #include <QList>
 #include <QString>
@@ -23,33 +24,15 @@ struct MapRecord {
 // The record table holds no more than this many records.
 inline constexpr int kMaxMapRecords = 100;
 
+// The three fields of a record, in file order: ReadFault::field counts them so.
 enum class MapField { Distance, Direction, Duration };
 
-// What stopped the reading before the end of the file. The records read before
-// it are complete and kept; nothing after it is used, so the drawn path is
-// always the true beginning of the run.
-struct MapReadProblem {
-    enum class Kind {
-        CannotOpen, // nothing could be read (no such file, no right to it, not a regular file); reason says
-                    // why
-        TooLarge,   // the file is larger than kMaxInputFileSize and was not read; fileSize says how large
-        ReadFailed, // the device failed part way; reason says why
-        NotANumber, // fieldText is not a whole decimal number
-        OutOfRange, // fieldText lies outside -32768 to 32767
-        EndsInsideRecord, // the file ends after field, before the record's last field
-        TooManyRecords,   // a record beyond kMaxMapRecords follows
-    };
-    Kind kind = Kind::CannotOpen;
-    int record = 0; // 1-based number of the record concerned
-    MapField field = MapField::Distance;
-    QString fieldText;
-    QString reason;
-    qint64 fileSize = 0;
-};
-
+// The records read, and what stopped the reading before the end of the file.
+// The records before a fault are complete and kept; nothing after it is used,
+// so the drawn path is always the true beginning of the run.
 struct MapData {
     QList<MapRecord> records;
-    std::optional<MapReadProblem> problem;
+    std::optional<ReadFault> fault;
 };
 
 // Reads map records (distance, direction, duration: decimal integers in the

@@ -1,4 +1,5 @@
 #include "endless_device.h"
+#include "field_scanner.h"
 #include "input_file.h"
 #include "map_data.h"
 #include "problem_text.h"
@@ -12,12 +13,12 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using rcx::pathsketch::describeReadFault;
 using rcx::pathsketch::kMaxMapRecords;
 using rcx::pathsketch::MapData;
 using rcx::pathsketch::MapField;
-using rcx::pathsketch::MapReadProblem;
 using rcx::pathsketch::MapRecord;
-using Kind = MapReadProblem::Kind;
+using Kind = rcx::ReadFault::Kind;
 using rcx::testing::EndlessDevice;
 
 // One record as (distance, turn sign, duration), for QCOMPARE.
@@ -118,8 +119,7 @@ void TestMapData::readsWellFormedFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(RecordList, records);
     const MapData data = readBytes(bytes);
-    QVERIFY2(!data.problem,
-             qPrintable(data.problem ? describeReadProblem(*data.problem, u"f"_s, 0) : QString()));
+    QVERIFY2(!data.fault, qPrintable(data.fault ? describeReadFault(*data.fault, u"f"_s, 0) : QString()));
     QCOMPARE(listOf(data.records), records);
 }
 
@@ -179,12 +179,12 @@ void TestMapData::stopsAtTheFirstFaultAndKeepsTheRecordsBefore()
     QFETCH(QString, fieldText);
     const MapData data = readBytes(bytes);
     QCOMPARE(data.records.size(), recordsKept);
-    QVERIFY(data.problem);
-    QCOMPARE(data.problem->kind, kind);
-    QCOMPARE(data.problem->record, record);
+    QVERIFY(data.fault);
+    QCOMPARE(data.fault->kind, kind);
+    QCOMPARE(data.fault->record, record);
     if (kind != Kind::TooManyRecords) {
-        QCOMPARE(data.problem->field, field);
-        QCOMPARE(data.problem->fieldText, fieldText);
+        QCOMPARE(MapField(data.fault->field), field);
+        QCOMPARE(rcx::shownFieldText(data.fault->fieldText, data.fault->fieldTruncated, 40), fieldText);
     }
     // What was kept is the true beginning of the run.
     for (const MapRecord &kept : data.records)
@@ -213,8 +213,8 @@ void TestMapData::neverReadsAnEndlessStreamWhole()
     EndlessDevice device(pattern);
     const MapData data = rcx::pathsketch::readMapRecords(&device);
     QCOMPARE(data.records.size(), recordsKept);
-    QVERIFY(data.problem);
-    QCOMPARE(data.problem->kind, kind);
+    QVERIFY(data.fault);
+    QCOMPARE(data.fault->kind, kind);
     // QIODevice reads ahead in blocks of 16 KiB; far less than a megabyte was taken.
     QVERIFY2(device.delivered < 1024 * 1024, qPrintable(QString::number(device.delivered)));
 }
@@ -226,9 +226,9 @@ void TestMapData::readsNoFurtherThanTheByteLimit()
     EndlessDevice device("0\n");
     const MapData data = rcx::pathsketch::readMapRecords(&device, 7 * 6 + 4);
     QCOMPARE(data.records.size(), 7);
-    QVERIFY(data.problem);
-    QCOMPARE(data.problem->kind, Kind::EndsInsideRecord);
-    QCOMPARE(data.problem->record, 8);
+    QVERIFY(data.fault);
+    QCOMPARE(data.fault->kind, Kind::EndsInsideRecord);
+    QCOMPARE(data.fault->record, 8);
     QVERIFY2(device.delivered <= 16 * 1024 + 46, qPrintable(QString::number(device.delivered)));
 }
 
@@ -244,7 +244,7 @@ void TestMapData::growingFileIsReadAsItWasWhenOpened()
     QCOMPARE(input.size, qint64(8));
     QCOMPARE(writer.write("20,0,4\r\n30"), qint64(10));
     const MapData data = rcx::pathsketch::readMapRecords(input.file.get(), input.size);
-    QVERIFY(!data.problem);
+    QVERIFY(!data.fault);
     QCOMPARE(listOf(data.records), (RecordList{{10, -1, 9}}));
 }
 
@@ -289,9 +289,9 @@ void TestMapData::pipesDevicesAndHugeFilesAreNotRead()
     QVERIFY(QFile::link(targetPath, path));
     const MapData data = rcx::pathsketch::readMapData(path);
     QVERIFY(data.records.isEmpty());
-    QVERIFY(data.problem);
-    QCOMPARE(data.problem->kind, kind);
-    QCOMPARE(describeReadProblem(*data.problem, path, 0), text.arg(path));
+    QVERIFY(data.fault);
+    QCOMPARE(data.fault->kind, kind);
+    QCOMPARE(describeReadFault(*data.fault, path, 0), text.arg(path));
 }
 
 void TestMapData::readsAFileByPath()
@@ -303,7 +303,7 @@ void TestMapData::readsAFileByPath()
     file.write("10,1,9\r\n20,0,4\r\n");
     file.close();
     const MapData data = rcx::pathsketch::readMapData(path);
-    QVERIFY(!data.problem);
+    QVERIFY(!data.fault);
     QCOMPARE(listOf(data.records), (RecordList{{10, -1, 9}, {20, 1, 4}}));
 }
 
@@ -313,10 +313,10 @@ void TestMapData::aMissingFileIsReportedNotThrown()
     const QString path = dir.filePath(u"data.txt"_s);
     const MapData data = rcx::pathsketch::readMapData(path);
     QVERIFY(data.records.isEmpty());
-    QVERIFY(data.problem);
-    QCOMPARE(data.problem->kind, Kind::CannotOpen);
-    QVERIFY(!data.problem->reason.isEmpty());
-    QVERIFY(describeReadProblem(*data.problem, path, 0).startsWith(path + u" could not be read: "_s));
+    QVERIFY(data.fault);
+    QCOMPARE(data.fault->kind, Kind::CannotOpen);
+    QVERIFY(!data.fault->reason.isEmpty());
+    QVERIFY(describeReadFault(*data.fault, path, 0).startsWith(path + u" could not be read: "_s));
 }
 
 void TestMapData::problemTextsNameFileRecordAndField_data()
@@ -344,9 +344,9 @@ void TestMapData::problemTextsNameFileRecordAndField()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     const MapData data = readBytes(bytes);
-    QVERIFY(data.problem);
+    QVERIFY(data.fault);
     // The "%1" in the folder name must come through as it stands.
-    QCOMPARE(describeReadProblem(*data.problem, u"/run/100%1/data.txt"_s, int(data.records.size())), text);
+    QCOMPARE(describeReadFault(*data.fault, u"/run/100%1/data.txt"_s, int(data.records.size())), text);
 }
 
 QTEST_GUILESS_MAIN(TestMapData)

@@ -115,23 +115,23 @@ void PathsketchWindow::drawMap()
         return;
     }
 
-    const MapData data = readMapData(path);
+    const MapData map = readMapData(path);
     QStringList problems;
-    if (data.problem && (data.problem->kind == MapReadProblem::Kind::CannotOpen ||
-                         data.problem->kind == MapReadProblem::Kind::TooLarge)) {
-        showMessage(describeReadProblem(*data.problem, path, 0));
+    if (map.fault &&
+        (map.fault->kind == ReadFault::Kind::CannotOpen || map.fault->kind == ReadFault::Kind::TooLarge)) {
+        showMessage(describeReadFault(*map.fault, path, 0));
         return;
     }
 
     const MapPath computed =
-        computePath(data.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
+        computePath(map.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
                     m_magnifyBox->text(), m_turnRateBox->text());
     m_drawnPath = computed.points;
     update();
 
     const int recordsDrawn = int(std::max<qsizetype>(0, m_drawnPath.size() - 1));
-    if (data.problem)
-        problems.append(describeReadProblem(*data.problem, path, recordsDrawn));
+    if (map.fault)
+        problems.append(describeReadFault(*map.fault, path, recordsDrawn));
     if (computed.problem)
         problems.append(describePathProblem(*computed.problem, path, recordsDrawn));
     if (!problems.isEmpty())

@@ -131,7 +131,7 @@ void fillChart(const SeriesTable &table, ChartGrid &grid)
         const int slot = slots[std::size_t(column - 1)];
         for (int record = 1; record <= records; ++record) {
             const std::int16_t value = table.value(slot, record);
-            grid.writeValue(value == kNoValue ? 0 : value);
+            grid.writeValue(value == kNoValue ? std::int16_t{0} : value);
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include "field_scanner.h"
 #include "input_file.h"
-#include "numeric.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +13,8 @@ namespace rcx::plotwell {
 
 namespace {
 
-// A field longer than this cannot be a 16-bit number; only its start is kept for the message.
-constexpr qsizetype kKeptFieldLength = 24;
+// How much of an offending field the message shows.
+constexpr qsizetype kShownFieldLength = 24;
 
 // The offset of a source type's first slot; -1 for a type that names no slot.
 int slotOffset(int sourceType)
@@ -39,11 +38,11 @@ QString fieldName(RecordField field)
     return {};
 }
 
-QString recordsShown(const DatalogFault &fault)
+QString recordsShown(const ReadFault &fault)
 {
-    if (fault.kind == DatalogFaultKind::CannotOpen || fault.kind == DatalogFaultKind::TooLarge)
+    if (fault.kind == ReadFault::Kind::CannotOpen || fault.kind == ReadFault::Kind::TooLarge)
         return u"The chart keeps its sample content."_s;
-    if (fault.kind == DatalogFaultKind::TooManyRecords)
+    if (fault.kind == ReadFault::Kind::TooManyRecords)
         return u"The chart shows the first %1 records."_s.arg(fault.recordsKept);
     if (fault.recordsKept == 0)
         return u"The chart shows no records."_s;
@@ -59,52 +58,52 @@ bool datalogPresent(const QDir &folder)
     return holdsRegularFileNamed(folder, QString::fromLatin1(kDatalogFileName));
 }
 
-std::optional<DatalogFault> readDatalogRecords(QIODevice *device, SeriesTable &table, qint64 byteLimit)
+std::optional<ReadFault> readDatalogRecords(QIODevice *device, SeriesTable &table, qint64 byteLimit)
 {
     table.clear();
-    FieldScanner scanner(device, byteLimit, kKeptFieldLength);
+    FieldScanner scanner(device, byteLimit);
     std::int16_t fields[3] = {};
     qint64 fieldLines[3] = {};
     int fieldCount = 0;
     int currentSlot = 0; // kept from record to record: unknown source types reuse it
 
-    const auto fault = [&](DatalogFaultKind kind, qint64 line, RecordField field, QString text = {}) {
-        DatalogFault f;
+    const auto fault = [&](ReadFault::Kind kind, qint64 line, int field) {
+        ReadFault f;
         f.kind = kind;
         f.line = line;
         f.field = field;
         f.record = table.recordCount() + 1;
-        f.text = std::move(text);
         f.recordsKept = table.recordCount();
         return f;
+    };
+    const auto atField = [&](ReadFault::Kind kind) {
+        return fieldFault(kind, scanner, table.recordCount() + 1, fieldCount);
     };
 
     for (;;) {
         switch (scanner.next()) {
         case FieldScanner::Step::End:
             if (fieldCount > 0)
-                return fault(DatalogFaultKind::EndsInsideRecord, fieldLines[fieldCount - 1],
-                             RecordField(fieldCount - 1));
+                return fault(ReadFault::Kind::EndsInsideRecord, fieldLines[fieldCount - 1], fieldCount - 1);
             return std::nullopt;
-        case FieldScanner::Step::ReadError:
-            return fault(DatalogFaultKind::ReadError, 0, RecordField(fieldCount), device->errorString());
-        case FieldScanner::Step::EmptyField:
-            return fault(DatalogFaultKind::NotANumber, scanner.fieldLine(), RecordField(fieldCount));
+        case FieldScanner::Step::ReadError: {
+            ReadFault f = fault(ReadFault::Kind::ReadError, 0, fieldCount);
+            f.reason = device->errorString();
+            return f;
+        }
+        case FieldScanner::Step::EmptyField: return atField(ReadFault::Kind::NotANumber);
         case FieldScanner::Step::Field: break;
         }
 
-        const RecordField field = RecordField(fieldCount);
-        const qint64 line = scanner.fieldLine();
         if (fieldCount == 0 && table.recordCount() == kMaxRecords)
-            return fault(DatalogFaultKind::TooManyRecords, line, field);
-        const QString shown = shownFieldText(scanner.field(), scanner.fieldTruncated());
+            return fault(ReadFault::Kind::TooManyRecords, scanner.fieldLine(), fieldCount);
         switch (scanner.verdict()) {
-        case FieldVerdict::NotANumber: return fault(DatalogFaultKind::NotANumber, line, field, shown);
-        case FieldVerdict::OutOfRange: return fault(DatalogFaultKind::OutOfRange, line, field, shown);
+        case FieldVerdict::NotANumber: return atField(ReadFault::Kind::NotANumber);
+        case FieldVerdict::OutOfRange: return atField(ReadFault::Kind::OutOfRange);
         case FieldVerdict::Number: break;
         }
         fields[fieldCount] = scanner.value();
-        fieldLines[fieldCount] = line;
+        fieldLines[fieldCount] = scanner.fieldLine();
         if (++fieldCount < 3)
             continue;
         fieldCount = 0;
@@ -113,8 +112,9 @@ std::optional<DatalogFault> readDatalogRecords(QIODevice *device, SeriesTable &t
         if (offset >= 0) {
             const int slot = fields[1] + offset;
             if (slot > 32767) {
-                DatalogFault f = fault(DatalogFaultKind::SlotOverflow, fieldLines[1],
-                                       RecordField::SourceNumber, decimalText(fields[1]));
+                ReadFault f =
+                    fault(ReadFault::Kind::SlotOverflow, fieldLines[1], int(RecordField::SourceNumber));
+                f.fieldText = QByteArray::number(fields[1]);
                 f.sourceType = fields[0];
                 return f;
             }
@@ -141,12 +141,7 @@ DatalogLoad readDatalog(SeriesTable &table)
         return load;
     }
     if (input.status != InputFile::Status::Opened) {
-        DatalogFault f;
-        f.kind = input.status == InputFile::Status::TooLarge ? DatalogFaultKind::TooLarge
-                                                             : DatalogFaultKind::CannotOpen;
-        f.text = input.reason;
-        f.fileSize = input.size;
-        load.fault = f;
+        load.fault = openFault(input);
         table.setLoadFailed(true);
         load.outcome = LoadOutcome::Refused;
         return load;
@@ -157,52 +152,54 @@ DatalogLoad readDatalog(SeriesTable &table)
     return load;
 }
 
-QString describeFault(const DatalogFault &fault)
+QString describeFault(const ReadFault &fault)
 {
     const QString file = QString::fromLatin1(kDatalogFileName);
+    const QString field = fieldName(RecordField(fault.field));
+    const QString text = shownFieldText(fault.fieldText, fault.fieldTruncated, kShownFieldLength);
     QString what;
     switch (fault.kind) {
-    case DatalogFaultKind::NotANumber:
-        what = fault.text.isEmpty()
+    case ReadFault::Kind::NotANumber:
+        what = fault.fieldText.isEmpty()
                    ? u"%1, line %2: the %3 of record %4 is empty."_s.arg(file)
                          .arg(fault.line)
-                         .arg(fieldName(fault.field))
+                         .arg(field)
                          .arg(fault.record)
                    : u"%1, line %2: the %3 of record %4 is \"%5\", which is not a whole number."_s.arg(file)
                          .arg(fault.line)
-                         .arg(fieldName(fault.field))
+                         .arg(field)
                          .arg(fault.record)
-                         .arg(fault.text);
+                         .arg(text);
         break;
-    case DatalogFaultKind::OutOfRange:
+    case ReadFault::Kind::OutOfRange:
         what = u"%1, line %2: the %3 of record %4 is %5, which lies outside -32768 to 32767."_s.arg(file)
                    .arg(fault.line)
-                   .arg(fieldName(fault.field))
+                   .arg(field)
                    .arg(fault.record)
-                   .arg(fault.text);
+                   .arg(text);
         break;
-    case DatalogFaultKind::SlotOverflow:
+    case ReadFault::Kind::SlotOverflow:
         what = u"%1, line %2: the source number %3 of record %4 names no source of type %5."_s.arg(file)
                    .arg(fault.line)
-                   .arg(fault.text)
+                   .arg(text)
                    .arg(fault.record)
                    .arg(fault.sourceType);
         break;
-    case DatalogFaultKind::EndsInsideRecord:
+    case ReadFault::Kind::EndsInsideRecord:
         what = u"%1 ends inside record %2, on line %3, after its %4."_s.arg(file)
                    .arg(fault.record)
                    .arg(fault.line)
-                   .arg(fieldName(fault.field));
+                   .arg(field);
         break;
-    case DatalogFaultKind::TooManyRecords:
+    case ReadFault::Kind::TooManyRecords:
         what = u"%1 holds more than %2 records; record %3 starts on line %4."_s.arg(file)
                    .arg(kMaxRecords)
                    .arg(fault.record)
                    .arg(fault.line);
         break;
-    case DatalogFaultKind::ReadError:
-    case DatalogFaultKind::CannotOpen: what = u"%1 could not be read: %2."_s.arg(file, fault.text); break;
-    case DatalogFaultKind::TooLarge:
+    case ReadFault::Kind::ReadError:
+    case ReadFault::Kind::CannotOpen: what = u"%1 could not be read: %2."_s.arg(file, fault.reason); break;
+    case ReadFault::Kind::TooLarge:
         what =
             u"%1 is %2 bytes long, far more than the %3 records the chart holds; it is not read."_s.arg(file)
                 .arg(fault.fileSize)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input_file.h"
+#include "read_fault.h"
 #include "series_table.h"
 
 #include <QString>
@@ -20,36 +21,12 @@ enum class LoadOutcome {
     Refused, // datalog.dat was not read (unreadable or far too large): as Missing, and the fault says why
 };
 
-// The three fields of a record, in file order.
+// The three fields of a record, in file order: ReadFault::field counts them so.
 enum class RecordField { SourceType, SourceNumber, Value };
-
-enum class DatalogFaultKind {
-    NotANumber,       // a field that is not a decimal integer, or an empty one between two commas
-    OutOfRange,       // a decimal integer outside -32768 to 32767
-    SlotOverflow,     // a source number so large that its slot number does not fit 16 bits
-    EndsInsideRecord, // the file ends after the first or second field of a record
-    TooManyRecords,   // a 2001st record begins
-    ReadError,        // the file failed part way
-    CannotOpen,       // the file could not be opened; nothing was read
-    TooLarge,         // the file is larger than kMaxInputFileSize; nothing was read
-};
-
-// What stopped the reading, and where. The records before it stay in the table.
-struct DatalogFault {
-    DatalogFaultKind kind = DatalogFaultKind::NotANumber;
-    qint64 line = 0; // 1-based line of the offending (or last) field
-    RecordField field =
-        RecordField::SourceType; // the offending field; for EndsInsideRecord the last one read
-    int record = 0;              // 1-based number of the record the field belongs to
-    QString text;                // the field as written (shortened), or the system's reason
-    int sourceType = 0;          // for SlotOverflow
-    int recordsKept = 0;
-    qint64 fileSize = 0; // for TooLarge
-};
 
 struct DatalogLoad {
     LoadOutcome outcome = LoadOutcome::Missing;
-    std::optional<DatalogFault> fault;
+    std::optional<ReadFault> fault;
 };
 
 // True when the folder lists a file named exactly datalog.dat (compared
@@ -69,10 +46,10 @@ DatalogLoad readDatalog(SeriesTable &table);
 // CR); blanks and tabs around a field, blank lines, a comma at the start or end
 // of a line and a UTF-8 byte-order mark are ignored. Every three fields make a
 // record. Reading stops at the first fault, keeping the records before it.
-std::optional<DatalogFault> readDatalogRecords(QIODevice *device, SeriesTable &table,
-                                               qint64 byteLimit = kMaxInputFileSize);
+std::optional<ReadFault> readDatalogRecords(QIODevice *device, SeriesTable &table,
+                                            qint64 byteLimit = kMaxInputFileSize);
 
 // The words for the message box: what was wrong, where, and what the chart shows.
-QString describeFault(const DatalogFault &fault);
+QString describeFault(const ReadFault &fault);
 
 } // namespace rcx::plotwell

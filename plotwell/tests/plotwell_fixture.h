@@ -2,19 +2,24 @@
 
 // What plotwell's window tests share: the window with its controls found by
 // the names they carry for the host's tools, the start-up load, and the
-// readings of the record axis' labels on screen and in images.
+// readings of the record axis' labels on screen and in images, the logs, palettes
+// and mouse gestures the chart's tests use.
 
 #include "chart_view.h"
 #include "plotwell_window.h"
 #include "save_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace rcx::plotwell::testing {
@@ -106,6 +111,91 @@ inline bool inkedRunsAlike(const QList<QPair<int, int>> &a, const QList<QPair<in
     if (!alike)
         qWarning() << a << "against" << b;
     return alike;
+}
+
+// n records alternating between Var1 (the record number) and Sen1 (ten times it).
+inline QByteArray longLog(int records)
+{
+    QByteArray log;
+    for (int i = 1; i <= records; ++i)
+        log += (i % 2 ? "0,1," : "9,0,") + QByteArray::number(i % 2 ? i : 10 * i) + "\r\n";
+    return log;
+}
+
+// WCAG's relative luminance and the contrast ratio of two colours.
+inline double luminance(QRgb rgb)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+inline double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+inline QPalette lightPalette()
+{
+    QPalette palette(QColor(239, 239, 239));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    return palette;
+}
+
+// As a dark desktop theme gives it: light grey text on dark grey.
+inline QPalette darkPalette()
+{
+    QPalette palette(QColor(53, 53, 53));
+    palette.setColor(QPalette::Window, QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, QColor(222, 222, 222));
+    palette.setColor(QPalette::Base, QColor(36, 36, 36));
+    palette.setColor(QPalette::Text, QColor(222, 222, 222));
+    palette.setColor(QPalette::Button, QColor(64, 64, 64));
+    palette.setColor(QPalette::ButtonText, QColor(222, 222, 222));
+    return palette;
+}
+
+// Sets the application's palette for one test and puts the old one back.
+class ApplicationPalette
+{
+public:
+    explicit ApplicationPalette(const QPalette &palette) : m_previous(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+    ~ApplicationPalette() { QApplication::setPalette(m_previous); }
+
+private:
+    QPalette m_previous;
+};
+
+// A left click that is not part of a double click.
+inline void clickAt(QWidget &widget, const QPoint &point)
+{
+    QTest::mousePress(&widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, point);
+}
+
+// A double click as the window system delivers it: press, release, double-click, release.
+inline void doubleClickAt(QWidget &widget, const QPoint &point)
+{
+    QTest::mousePress(&widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(&widget, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, point);
+}
+
+inline void hoverAt(QWidget &widget, const QPointF &point)
+{
+    QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
 }
 
 } // namespace rcx::plotwell::testing

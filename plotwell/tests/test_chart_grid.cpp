@@ -149,7 +149,7 @@ void TestChartGrid::writeAdvancesThroughTheCells()
     grid.setRowCount(2);
     grid.setColumn(1);
     grid.setRow(1);
-    for (std::int16_t value : {11, 21, 12, 22, 13})
+    for (std::int16_t value : std::initializer_list<std::int16_t>{11, 21, 12, 22, 13})
         grid.writeValue(value);
     // From the last row on to the next column, and from the last cell back to the first.
     QCOMPARE(columnValues(grid, 1), (QList<int>{13, 21}));

@@ -1,5 +1,6 @@
 #include "datalog_reader.h"
 #include "endless_device.h"
+#include "field_scanner.h"
 #include "input_file.h"
 #include "window_test.h"
 
@@ -15,6 +16,9 @@
 using namespace Qt::StringLiterals;
 
 using namespace rcx::plotwell;
+using rcx::ReadFault;
+using FaultKind = ReadFault::Kind;
+Q_DECLARE_METATYPE(FaultKind)
 using rcx::testing::EndlessDevice;
 using rcx::testing::WorkingDirectory;
 
@@ -40,7 +44,7 @@ QByteArray records(int count)
     return log;
 }
 
-std::optional<DatalogFault> readBytes(const QByteArray &bytes, SeriesTable &table)
+std::optional<rcx::ReadFault> readBytes(const QByteArray &bytes, SeriesTable &table)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -211,14 +215,14 @@ void TestDatalogReader::readsRecords()
 void TestDatalogReader::faultKeepsRecordsBefore_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<DatalogFaultKind>("kind");
+    QTest::addColumn<FaultKind>("kind");
     QTest::addColumn<int>("line");
     QTest::addColumn<RecordField>("field");
     QTest::addColumn<int>("record");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("recordsKept");
 
-    using K = DatalogFaultKind;
+    using K = FaultKind;
     using F = RecordField;
     QTest::newRow("letters in a value")
         << QByteArray("0,1,5\n0,2,x7\n") << K::NotANumber << 2 << F::Value << 2 << "x7" << 1;
@@ -267,7 +271,7 @@ void TestDatalogReader::faultKeepsRecordsBefore_data()
 void TestDatalogReader::faultKeepsRecordsBefore()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(DatalogFaultKind, kind);
+    QFETCH(FaultKind, kind);
     QFETCH(int, line);
     QFETCH(RecordField, field);
     QFETCH(int, record);
@@ -278,9 +282,9 @@ void TestDatalogReader::faultKeepsRecordsBefore()
     QVERIFY(fault);
     QCOMPARE(fault->kind, kind);
     QCOMPARE(fault->line, line);
-    QCOMPARE(fault->field, field);
+    QCOMPARE(RecordField(fault->field), field);
     QCOMPARE(fault->record, record);
-    QCOMPARE(fault->text, text);
+    QCOMPARE(rcx::shownFieldText(fault->fieldText, fault->fieldTruncated, 24), text);
     QCOMPARE(fault->recordsKept, recordsKept);
     QCOMPARE(table.recordCount(), recordsKept);
     if (recordsKept > 0)
@@ -335,7 +339,7 @@ void TestDatalogReader::readErrorKeepsRecordsBefore()
     SeriesTable table;
     const auto fault = readDatalogRecords(&device, table);
     QVERIFY(fault);
-    QCOMPARE(fault->kind, DatalogFaultKind::ReadError);
+    QCOMPARE(fault->kind, FaultKind::ReadError);
     QCOMPARE(fault->recordsKept, 2);
     QCOMPARE(table.recordCount(), 2);
     QCOMPARE(describeFault(*fault), u"datalog.dat could not be read: Input/output error.\n"
@@ -345,15 +349,15 @@ void TestDatalogReader::readErrorKeepsRecordsBefore()
 void TestDatalogReader::endlessInputIsNotReadWhole_data()
 {
     QTest::addColumn<QByteArray>("pattern");
-    QTest::addColumn<DatalogFaultKind>("kind");
-    QTest::newRow("endless records") << QByteArray("9,0,45\r\n") << DatalogFaultKind::TooManyRecords;
-    QTest::newRow("one endless field") << QByteArray("7") << DatalogFaultKind::OutOfRange;
+    QTest::addColumn<FaultKind>("kind");
+    QTest::newRow("endless records") << QByteArray("9,0,45\r\n") << FaultKind::TooManyRecords;
+    QTest::newRow("one endless field") << QByteArray("7") << FaultKind::OutOfRange;
 }
 
 void TestDatalogReader::endlessInputIsNotReadWhole()
 {
     QFETCH(QByteArray, pattern);
-    QFETCH(DatalogFaultKind, kind);
+    QFETCH(FaultKind, kind);
     EndlessDevice device(pattern);
     SeriesTable table;
     const auto fault = readDatalogRecords(&device, table);
@@ -390,7 +394,7 @@ void TestDatalogReader::readsNoFurtherThanTheByteLimit()
     QCOMPARE(table.recordCount(), recordsKept);
     QCOMPARE(fault.has_value(), endsInsideRecord);
     if (fault)
-        QCOMPARE(fault->kind, DatalogFaultKind::EndsInsideRecord);
+        QCOMPARE(fault->kind, FaultKind::EndsInsideRecord);
     // QIODevice reads ahead at most one buffer of 16 KiB beyond what was asked.
     QVERIFY2(device.delivered <= limit + 16 * 1024, qPrintable(QString::number(device.delivered)));
 }
@@ -415,13 +419,13 @@ void TestDatalogReader::growingFileIsReadAsItWasWhenOpened()
 
 void TestDatalogReader::describesLinesBeyond32Bits()
 {
-    static_assert(std::is_same_v<decltype(DatalogFault::line), qint64>, "lines are counted in 64 bits");
-    DatalogFault fault;
-    fault.kind = DatalogFaultKind::NotANumber;
+    static_assert(std::is_same_v<decltype(ReadFault::line), qint64>, "lines are counted in 64 bits");
+    ReadFault fault;
+    fault.kind = FaultKind::NotANumber;
     fault.line = (qint64(1) << 32) + 7;
-    fault.field = RecordField::Value;
+    fault.field = int(RecordField::Value);
     fault.record = 3;
-    fault.text = u"x"_s;
+    fault.fieldText = "x";
     fault.recordsKept = 2;
     QVERIFY2(describeFault(fault).startsWith(u"datalog.dat, line 4294967303: "_s),
              qPrintable(describeFault(fault)));
@@ -588,7 +592,7 @@ void TestDatalogReader::unreadableFileIsReported()
     QCOMPARE(load.outcome, LoadOutcome::Refused);
     QVERIFY(table.loadFailed());
     QVERIFY(load.fault);
-    QCOMPARE(load.fault->kind, DatalogFaultKind::CannotOpen);
+    QCOMPARE(load.fault->kind, FaultKind::CannotOpen);
     QCOMPARE(describeFault(*load.fault), u"datalog.dat could not be read: Permission denied.\n"
                                          "The chart keeps its sample content."_s);
 }
@@ -607,7 +611,7 @@ void TestDatalogReader::tooLargeFileIsRefusedUnread()
     QVERIFY(table.loadFailed());
     QCOMPARE(table.recordCount(), 0);
     QVERIFY(load.fault);
-    QCOMPARE(load.fault->kind, DatalogFaultKind::TooLarge);
+    QCOMPARE(load.fault->kind, FaultKind::TooLarge);
     QCOMPARE(describeFault(*load.fault),
              u"datalog.dat is 16777217 bytes long, far more than the 2000 records the chart "
              "holds; it is not read.\nThe chart keeps its sample content."_s);

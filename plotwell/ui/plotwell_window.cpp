@@ -61,7 +61,7 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     setObjectName(u"main_form"_s);
     m_chart = new ChartView(this);
     m_chart->setObjectName(u"MSChart1"_s);
-    m_chart->setAccessibleName(u"Datalog elements"_s); // its title
+    m_chart->setAccessibleName(kChartTitle);
     placeInTwips(m_chart, kChartPlace);
     // The button and the status line lie over the chart's bottom edge; the chart keeps that strip free.
     m_chart->setBottomReserve(twipsToPixels(kChartPlace.top + kChartPlace.height) -
@@ -173,7 +173,7 @@ void PlotwellWindow::loadDatalog()
     if (!m_table.loadFailed()) {
         setupChart(m_table, m_chart->grid());
         fillChart(m_table, m_chart->grid());
-        m_chart->showGrid();
+        m_chart->rebuildSeriesFromGrid();
     }
     // The chart of the records read so far is up before the message on what stopped the reading.
     if (load.fault) {

@@ -8,7 +8,8 @@
 #define emit Q_EMIT
 #endif
 #ifdef QT_NO_FOREACH
-#define foreach(variable, container) for (variable : container)
+// A declaration cannot stand in parentheses.
+#define foreach(variable, container) for (variable : container) // NOLINT(bugprone-macro-parentheses)
 #endif
 
 #include <qcustomplot.h>

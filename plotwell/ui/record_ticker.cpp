@@ -39,6 +39,20 @@ double RecordTicker::labelPitch(bool upright, const QCPRange &range) const
                         metrics.horizontalAdvance(m_grid.rowLabel(last)));
 }
 
+void RecordTicker::chooseLabelOrientation()
+{
+    bool upright = false;
+    const QCPRange range = m_axis.range();
+    const QCPAxisRect *plot = m_axis.axisRect();
+    if (m_labelSpacing != kAutoSpacing && m_grid.rowCount() > 0 && range.size() > 0 && plot) {
+        const double pixelsPerRecord = plot->width() / range.size();
+        const double room = std::max(1, m_labelSpacing) * pixelsPerRecord;
+        upright = labelPitch(false, range) > room;
+    }
+    m_uprightLabels = upright;
+    m_axis.setTickLabelRotation(upright ? -90 : 0);
+}
+
 void RecordTicker::generate(const QCPRange &range, const QLocale &, QChar, int, QVector<double> &ticks,
                             QVector<double> *subTicks, QVector<QString> *tickLabels)
 {

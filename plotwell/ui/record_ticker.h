@@ -6,6 +6,9 @@ namespace rcx::plotwell {
 
 class ChartGrid;
 
+// A label or mark spacing not set: chosen so that the labels do not overlap.
+inline constexpr int kAutoSpacing = -1;
+
 // Marks and labels on the record axis: record r lies at r and is labelled with
 // the grid's row label. With a spacing n, records 1, 1 + n, 1 + 2n, ... get a
 // mark and a label; a spacing of 0 counts as 1. Without one (kAutoSpacing) the
@@ -16,16 +19,15 @@ class ChartGrid;
 class RecordTicker : public QCPAxisTicker
 {
 public:
-    static constexpr int kAutoSpacing = -1;
-
-    RecordTicker(const ChartGrid &grid, const QCPAxis &axis) : m_grid(grid), m_axis(axis) {}
+    RecordTicker(const ChartGrid &grid, QCPAxis &axis) : m_grid(grid), m_axis(axis) {}
 
     int labelSpacing() const { return m_labelSpacing; }
     int tickSpacing() const { return m_tickSpacing; }
     void setLabelSpacing(int spacing) { m_labelSpacing = spacing; }
     void setTickSpacing(int spacing) { m_tickSpacing = spacing; }
-    // Labels turned upright take only a line's height of room along the axis.
-    void setUprightLabels(bool upright) { m_uprightLabels = upright; }
+    // Turns the axis' labels upright where lying ones would overlap at a set
+    // label spacing: upright, they take only a line's height of room along the axis.
+    void chooseLabelOrientation();
     // The room along the axis that one label needs, lying or upright.
     double labelPitch(bool upright, const QCPRange &range) const;
     // The plot width the last marks and labels were chosen for.
@@ -36,7 +38,7 @@ public:
 
 private:
     const ChartGrid &m_grid;
-    const QCPAxis &m_axis;
+    QCPAxis &m_axis;
     int m_labelSpacing = kAutoSpacing;
     int m_tickSpacing = kAutoSpacing;
     bool m_uprightLabels = false;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -38,6 +39,37 @@ QString currentUserName()
 #endif
 }
 
+namespace {
+
+// The port refuses read and write for a file we may read and write when
+// another program holds it (its lock file or an exclusive open).
+bool heldByAnotherProgram(const QString &device)
+{
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
+
+} // namespace
+
+OpenFailure diagnoseOpenFailure(const QString &device, const PortOpenError &error)
+{
+    OpenFailure failure;
+    failure.error = error.kind;
+    failure.reason = error.reason;
+    failure.deviceInUse = error.kind == QSerialPort::PermissionError && heldByAnotherProgram(device);
+#ifdef Q_OS_UNIX
+    // The file opened, but takes no line settings.
+    failure.notASerialLine = error.systemCode == ENOTTY;
+#endif
+    failure.ownerGroup = deviceOwnerGroup(device);
+    failure.userName = currentUserName();
+    return failure;
+}
+
 QString openFailureMessage(const QString &device, const OpenFailure &failure)
 {
     if (failure.deviceInUse) {
@@ -61,6 +93,29 @@ QString openFailureMessage(const QString &device, const OpenFailure &failure)
             u" To join it, run: sudo adduser %1 %2 and then log out and log in again."_s.arg(user, group);
     }
     return message;
+}
+
+QString writeFailureMessage(const QString &device, const QString &reason)
+{
+    return u"The message could not be sent completely on the serial port %1: %2."_s.arg(device, reason);
+}
+
+QString writeTimeoutReason(int timeoutMs)
+{
+    return u"the port took no data for %1 seconds"_s.arg(timeoutMs / 1000);
+}
+
+QString noEchoMessage(const QString &device)
+{
+    return u"No infrared tower answered on %1: the message was written to the port, but nothing echoed it "
+           "back. Check that the tower is plugged in and switched on, and that its battery is good."_s.arg(
+               device);
+}
+
+QString wrongEchoMessage(const QString &device)
+{
+    return u"The infrared tower on %1 echoed the message wrongly: strong light or another transmitter nearby "
+           "may disturb it."_s.arg(device);
 }
 
 } // namespace rcx::send

@@ -1,30 +1,16 @@
 #pragma once
 
+#include "port_backend.h"
+
 #include <QByteArray>
-#include <QSerialPort>
 #include <QString>
+
+#include <memory>
 
 namespace rcx::send {
 
-// What the link asks of the port every time it opens it. A baud rate of 0
-// stands for a port never opened.
-struct LineSettings {
-    qint32 baudRate = 0;
-    QSerialPort::DataBits dataBits = QSerialPort::Data8;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
-
-    friend bool operator==(const LineSettings &a, const LineSettings &b)
-    {
-        return a.baudRate == b.baudRate && a.dataBits == b.dataBits && a.parity == b.parity &&
-               a.stopBits == b.stopBits && a.flowControl == b.flowControl;
-    }
-    friend bool operator!=(const LineSettings &a, const LineSettings &b) { return !(a == b); }
-};
-
 // The RCX tower's line: 2400 baud, odd parity, 8 data bits, 1 stop bit. Flow
-// control is not set; the port keeps its default, none.
+// control is none.
 inline const LineSettings kRcxLine{2400, QSerialPort::Data8, QSerialPort::OddParity, QSerialPort::OneStop,
                                    QSerialPort::NoFlowControl};
 
@@ -60,27 +46,36 @@ struct SendOutcome {
     bool ok() const { return delivery == Delivery::Echoed || delivery == Delivery::Unchecked; }
 };
 
+// Sends a packet on a serial port: opens the port, writes the packet, waits
+// until it is on the line, reads back the tower's echo and closes the port
+// again, so that every send starts from a port set up afresh.
 class SerialLink
 {
 public:
-    explicit SerialLink(QString portName = serialPortOne());
+    explicit SerialLink(QString portName = serialPortOne(),
+                        std::unique_ptr<PortBackend> backend = makePortBackend());
 
     QString portName() const { return m_portName; }
     SendOutcome send(const QByteArray &packet);
 
-    // Successful opens so far; the settings the link applied on the last one,
-    // and what the terminal driver reported back for them while the port was
-    // open (Unix only; the port restores its earlier settings on close). A
-    // pseudo-terminal drops the parity flag, so its report shows no parity.
+    // Successful opens so far, and the settings the port held on the last one.
     int opens() const { return m_opens; }
     LineSettings lastApplied() const { return m_lastApplied; }
-    LineSettings lastReportedByDriver() const { return m_lastReported; }
 
 private:
+    struct Echo {
+        QByteArray bytes;        // what came back, up to the packet's length
+        bool unreadable = false; // the read failed, so nothing can be said of the echo
+    };
+
+    bool writePacket(const QByteArray &packet);
+    Echo readEcho(const QByteArray &packet, const QDeadlineTimer &deadline);
+    SendOutcome judgeEcho(const QString &device, const QByteArray &packet, const Echo &echo) const;
+
     QString m_portName;
+    std::unique_ptr<PortBackend> m_port;
     int m_opens = 0;
     LineSettings m_lastApplied;
-    LineSettings m_lastReported;
 };
 
 } // namespace rcx::send

@@ -82,7 +82,7 @@ public:
             std::unique_lock lock(m_mutex);
             m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                [&] { return m_received.size() >= count; });
-            const QByteArray bytes = m_received.left(count);
+            QByteArray bytes = m_received.left(count);
             m_received.remove(0, bytes.size());
             return bytes;
         }
@@ -110,6 +110,16 @@ public:
         ::tcgetattr(m_slave, &t);
         return t;
     }
+    // The line settings as they stood when the peer read the first byte of the
+    // last packet: those the program had set on the port it had open then (a
+    // serial port component may restore the earlier ones on close). The
+    // Linux pseudo-terminal keeps no parity, so that shows as none.
+    termios settingsAtLastPacket() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_settingsAtPacket;
+    }
+
     // Echoes the peer has put on the line so far; waits up to timeoutMs for
     // the count-th.
     int echoesSent(int count = 0, int timeoutMs = 0) const
@@ -182,6 +192,12 @@ private:
                 char buffer[64];
                 const ssize_t got = ::read(m_master, buffer, sizeof buffer);
                 if (got > 0) {
+                    if (position == 0) {
+                        // Read before the echo goes back, while the program still waits for it.
+                        const termios line = settings();
+                        std::lock_guard lock(m_mutex);
+                        m_settingsAtPacket = line;
+                    }
                     QByteArray echo;
                     int answered = 0; // packets that ended in this read and were echoed, whole or in part
                     for (ssize_t i = 0; i < got; ++i) {
@@ -243,6 +259,7 @@ private:
     mutable std::condition_variable m_arrived;
     mutable QByteArray m_received; // what the peer read and read() has not yet given out
     std::chrono::steady_clock::time_point m_lastEchoAt;
+    termios m_settingsAtPacket{};
     int m_echoes = 0; // packets the peer has answered, whole or in part
     int m_master = -1;
     int m_slave = -1;

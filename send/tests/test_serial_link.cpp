@@ -8,8 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 #include <grp.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 using namespace Qt::StringLiterals;
 using rcx::send::Delivery;
@@ -32,14 +36,15 @@ const QByteArray kPacket = QByteArray::fromHex("55ff00f708"
 // The line as the terminal driver held it while the link had it open. The
 // Linux pseudo-terminal clears the parity flag itself, so parity is checked
 // on what the link applied instead.
-void verifyLine(const SerialLink &link)
+void verifyLine(const SerialLink &link, const termios &line)
 {
     QVERIFY(link.lastApplied() == kRcxLine);
-    const rcx::send::LineSettings reported = link.lastReportedByDriver();
-    QCOMPARE(reported.baudRate, 2400);
-    QCOMPARE(reported.dataBits, QSerialPort::Data8);
-    QCOMPARE(reported.stopBits, QSerialPort::OneStop);
-    QCOMPARE(reported.flowControl, QSerialPort::NoFlowControl);
+    QCOMPARE(::cfgetospeed(&line), speed_t(B2400));
+    QCOMPARE(::cfgetispeed(&line), speed_t(B2400));
+    QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(line.c_cflag & CSTOPB, tcflag_t(0));
+    QCOMPARE(line.c_cflag & CRTSCTS, tcflag_t(0));
+    QCOMPARE(line.c_iflag & (IXON | IXOFF), tcflag_t(0));
 }
 
 } // namespace
@@ -74,7 +79,7 @@ void TestSerialLink::packetArrivesWholeAtTheLineSettings()
     QCOMPARE(pty.pending(), QByteArray());
     QCOMPARE(link.opens(), 1);
     QCOMPARE(link.lastApplied().parity, QSerialPort::OddParity);
-    verifyLine(link);
+    verifyLine(link, pty.settingsAtLastPacket());
 }
 
 void TestSerialLink::everySendReopensAndAppliesTheSettings()
@@ -89,7 +94,7 @@ void TestSerialLink::everySendReopensAndAppliesTheSettings()
         QVERIFY2(outcome.ok(), qPrintable(outcome.message));
         QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
         QCOMPARE(link.opens(), send);
-        verifyLine(link);
+        verifyLine(link, pty.settingsAtLastPacket());
     }
 }
 
@@ -305,7 +310,7 @@ void TestSerialLink::echoIsReadBackAndJudged()
     // Whatever came back, the frame went out once, whole and unchanged.
     QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
     QCOMPARE(link.opens(), 1);
-    verifyLine(link);
+    verifyLine(link, pty.settingsAtLastPacket());
     if (waitsItOut) {
         QVERIFY2(took >= kEchoWaitMs - 5 && took < 2000, qPrintable(QString::number(took)));
         QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks))); // timers ran during the wait
@@ -336,16 +341,35 @@ void TestSerialLink::portThatCannotBeReadBackSendsAsBefore()
 {
     if (::geteuid() == 0)
         QSKIP("root may read any device, so no write-only port can be made here");
-    PseudoTerminal pty(Peer::Silent);
+    // The link closes a port it cannot read as soon as the packet is out, so
+    // the line is held full until the link has set it up and its settings
+    // have been read; then everything on it is taken.
+    PseudoTerminal pty(Peer::Nobody);
     QVERIFY(pty.isOpen());
+    QVERIFY(pty.fill());
     QVERIFY(QFile::setPermissions(pty.slavePath(), QFileDevice::WriteOwner));
+    termios held{};
+    QByteArray arrived;
+    std::thread holder([&] {
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            held = pty.settings();
+            if (::cfgetospeed(&held) == B2400)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        while (!arrived.endsWith(kPacket) && !deadline.hasExpired())
+            arrived += pty.read(1 << 16, 100);
+    });
     SerialLink link(pty.slavePath());
     const SendOutcome outcome = link.send(kPacket);
+    holder.join();
     QCOMPARE(outcome.delivery, Delivery::Unchecked);
     QVERIFY(outcome.ok());
     QCOMPARE(outcome.message, QString());
-    QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
-    verifyLine(link);
+    QCOMPARE(arrived.right(kPacket.size()).toHex(' '), kPacket.toHex(' '));
+    QCOMPARE(arrived.left(arrived.size() - kPacket.size()).count('x'), arrived.size() - kPacket.size());
+    verifyLine(link, held);
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)

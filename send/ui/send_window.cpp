@@ -59,31 +59,41 @@ private:
     std::function<void()> m_refused;
 };
 
+// The window's layout in twips.
+constexpr int kClientWidth = 4185;
+constexpr int kClientHeight = 1545;
+constexpr TwipsRect kPromptPlace{540, 60, 3555, 255};
+constexpr TwipsRect kValueCaptionPlace{1800, 420, 495, 255};
+constexpr TwipsRect kEntryPlace{2400, 360, 1695, 375};
+constexpr TwipsRect kSentCaptionPlace{1680, 780, 615, 255};
+constexpr TwipsRect kLastSentPlace{2400, 780, 615, 315};
+constexpr TwipsRect kSendPlace{1320, 1140, 2775, 375};
+constexpr TwipsRect kQuitPlace{60, 1140, 1155, 375};
+
 } // namespace
 
 SendWindow::SendWindow(const QString &portName, QWidget *parent)
-    : Form(u"PC Send Messages"_s, 4185, 1545, parent), m_link(portName)
+    : Form(u"PC Send Messages"_s, kClientWidth, kClientHeight, parent), m_link(portName)
 {
     setObjectName(u"Form1"_s);
     LabelStyle rightAligned;
     rightAligned.alignment = Qt::AlignRight;
-    m_promptLabel =
-        addLabel(u"Enter the message number to send to the RCX:"_s, {540, 60, 3555, 255}, rightAligned);
+    m_promptLabel = addLabel(u"Enter the message number to send to the RCX:"_s, kPromptPlace, rightAligned);
     m_promptLabel->setObjectName(u"Label2"_s);
-    m_valueCaptionLabel = addLabel(u"Value"_s, {1800, 420, 495, 255});
+    m_valueCaptionLabel = addLabel(u"Value"_s, kValueCaptionPlace);
     m_valueCaptionLabel->setObjectName(u"Label1(0)"_s);
-    m_entry = addTextBox({}, {2400, 360, 1695, 375});
+    m_entry = addTextBox({}, kEntryPlace);
     labelTextBox(m_entry, m_valueCaptionLabel);
     m_entry->setObjectName(u"Text1"_s);
-    m_sentCaptionLabel = addLabel(u"Sended"_s, {1680, 780, 615, 255});
+    m_sentCaptionLabel = addLabel(u"Sended"_s, kSentCaptionPlace);
     m_sentCaptionLabel->setObjectName(u"Label1(1)"_s);
     LabelStyle bordered;
     bordered.singleBorder = true;
-    m_lastSentLabel = addLabel(u"Value"_s, {2400, 780, 615, 315}, bordered);
+    m_lastSentLabel = addLabel(u"Value"_s, kLastSentPlace, bordered);
     m_lastSentLabel->setObjectName(u"Label1(2)"_s);
-    m_sendButton = addButton(u"send"_s, {1320, 1140, 2775, 375});
+    m_sendButton = addButton(u"send"_s, kSendPlace);
     m_sendButton->setObjectName(u"Command1"_s);
-    m_quitButton = addButton(u"Quit"_s, {60, 1140, 1155, 375});
+    m_quitButton = addButton(u"Quit"_s, kQuitPlace);
     m_quitButton->setObjectName(u"Command2"_s);
 
     setDefaultButton(m_sendButton);

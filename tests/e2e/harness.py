@@ -13,11 +13,51 @@ import subprocess
 import tempfile
 import time
 import unittest
+from typing import NamedTuple
 
-BIN_DIR = os.environ.get("SUITE_BIN_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build", "bin"))
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+BIN_DIR = os.environ.get("SUITE_BIN_DIR", os.path.join(ROOT, "build", "bin"))
 ARTIFACTS = os.environ.get("SUITE_E2E_ARTIFACTS")  # screenshots land here when set
 
 RESULT = "result.log"
+
+
+class SuiteProgram(NamedTuple):
+    """One line of programs.txt: a program as the host application starts and ends it."""
+    name: str
+    caption: str
+    sample: str  # the sample input's path in the source tree, or ""
+    folder: str  # "working directory" or "beside the executable"
+    first_keys: list  # xdotool key names pressed before a screenshot
+    ended_by: str  # "key NAME" or "click X Y"
+    result: bytes  # what result.log holds once it has been ended so
+
+    @property
+    def beside_executable(self):
+        return self.folder == "beside the executable"
+
+    def end(self, window):
+        """Ends the program as its user does."""
+        how, *args = self.ended_by.split()
+        if how == "key":
+            window.key(*args)
+        else:
+            window.click(*(int(value) for value in args))
+
+
+def read_programs(path=os.path.join(ROOT, "programs.txt")):
+    programs = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, caption, sample, folder, keys, ended_by, result = (field.strip() for field in line.split("|"))
+            programs.append(SuiteProgram(name, caption, "" if sample == "-" else sample, folder,
+                                         [] if keys == "-" else keys.split(), ended_by, result.encode() + b"\r\n"))
+    return programs
+
+
+PROGRAMS = read_programs()
 
 
 def wait_until(predicate, timeout=10.0, interval=0.02):

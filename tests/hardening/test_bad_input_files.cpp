@@ -328,7 +328,7 @@ void TestBadInputFiles::mapReader()
     const pathsketch::MapData data =
         asOrdinaryUser(make == Make::Unreadable, [&] { return pathsketch::readMapData(form.dataPath()); });
     QCOMPARE(data.records.size(), mapRecords == kRefused ? 0 : mapRecords);
-    QCOMPARE(data.problem.has_value(), mapFault);
+    QCOMPARE(data.fault.has_value(), mapFault);
 }
 
 // The window's start-up load of the same file: a file that counts as missing

@@ -1,0 +1,201 @@
+#include "qt_port_backend.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <termios.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace rcx::send {
+namespace {
+
+// Runs the loop until it is quit or the time is up. Events other than user
+// input go on meanwhile, so the window keeps painting; user input waits until
+// the send is over.
+void runWithoutUserInput(QEventLoop &loop, int milliseconds)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(milliseconds);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The system's error number behind the serial port component's words for a
+// failed open, which it takes from the system's own text for that number.
+int systemCodeOf(const QString &reason)
+{
+#ifdef Q_OS_UNIX
+    for (const int code : {ENOENT, EACCES, EBUSY, EIO, ENXIO, ENODEV, ENOTTY, EAGAIN}) {
+        if (reason == qt_error_string(code))
+            return code;
+    }
+#else
+    Q_UNUSED(reason);
+#endif
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<PortBackend> makePortBackend()
+{
+    return std::make_unique<QtPortBackend>();
+}
+
+QString serialLockFile(const QString &portName)
+{
+#ifdef Q_OS_UNIX
+    // The folders, the name and the choice as the serial port component makes them.
+    const QStringList folders = {u"/var/lock"_s,
+                                 u"/etc/locks"_s,
+                                 u"/var/spool/locks"_s,
+                                 u"/var/spool/uucp"_s,
+                                 u"/tmp"_s,
+                                 u"/var/tmp"_s,
+                                 u"/var/lock/lockdev"_s,
+                                 u"/run/lock"_s,
+                                 QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+    QString name = portName.startsWith(u"/dev/"_s) ? portName.mid(5) : portName;
+    name.replace(u'/', u'_');
+    name.prepend(u"/LCK.."_s);
+    for (const QString &folder : folders) {
+        const QFileInfo info(folder);
+        if (info.isReadable() && (QFile::exists(folder + name) || info.isWritable()))
+            return folder + name;
+    }
+#else
+    Q_UNUSED(portName);
+#endif
+    return {};
+}
+
+bool QtPortBackend::open(const QString &portName, PortAccess access, const LineSettings &line)
+{
+    m_port = std::make_unique<QSerialPort>();
+    m_port->setPortName(portName);
+    m_port->setBaudRate(line.baudRate);
+    m_port->setParity(line.parity);
+    m_port->setDataBits(line.dataBits);
+    m_port->setStopBits(line.stopBits);
+    m_port->setFlowControl(line.flowControl);
+    m_openError = {};
+    m_errorString.clear();
+    if (m_port->open(access == PortAccess::ReadWrite ? QIODevice::ReadWrite : QIODevice::WriteOnly))
+        return true;
+    m_openError.kind = m_port->error();
+    m_openError.reason = m_port->errorString();
+    m_openError.systemCode = systemCodeOf(m_openError.reason);
+    if (m_openError.kind == QSerialPort::PermissionError && m_openError.systemCode == 0) {
+        const QString lockFile = serialLockFile(m_port->portName());
+        if (QFile::exists(lockFile))
+            m_openError.lockFile = lockFile;
+    }
+    m_port.reset();
+    return false;
+}
+
+LineSettings QtPortBackend::settings() const
+{
+    return {m_port->baudRate(), m_port->dataBits(), m_port->parity(), m_port->stopBits(),
+            m_port->flowControl()};
+}
+
+void QtPortBackend::purgeInput()
+{
+    m_port->clear(QSerialPort::Input);
+}
+
+bool QtPortBackend::write(char byte)
+{
+    if (m_port->write(&byte, 1) == 1)
+        return true;
+    m_errorString = m_port->errorString();
+    return false;
+}
+
+bool QtPortBackend::waitUntilTaken(int timeoutMs)
+{
+    QSerialPort &port = *m_port;
+    if (port.bytesToWrite() == 0)
+        return true;
+    QEventLoop loop;
+    QObject::connect(&port, &QSerialPort::bytesWritten, &loop, [&] {
+        if (port.bytesToWrite() == 0)
+            loop.quit();
+    });
+    QObject::connect(&port, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::NoError)
+            loop.quit();
+    });
+    runWithoutUserInput(loop, timeoutMs);
+    if (port.bytesToWrite() == 0 && port.error() == QSerialPort::NoError)
+        return true;
+    m_errorString = port.error() != QSerialPort::NoError ? port.errorString() : QString();
+    return false;
+}
+
+bool QtPortBackend::drain()
+{
+#ifdef Q_OS_UNIX
+    int result = 0;
+    do {
+        result = ::tcdrain(int(m_port->handle()));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        m_errorString = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#endif
+    return true;
+}
+
+bool QtPortBackend::readSome(QByteArray &into, qsizetype maxBytes, const QDeadlineTimer &deadline)
+{
+    QSerialPort &port = *m_port;
+    const qsizetype before = into.size();
+    // What the driver holds already, taken without waiting: a busy machine may
+    // come here only at or after the deadline, with the bytes long in.
+    const auto takeArrived = [&] {
+        into += port.read(maxBytes);
+        while (into.size() == before && port.waitForReadyRead(0))
+            into += port.read(maxBytes);
+        return into.size() > before;
+    };
+    if (takeArrived() || deadline.hasExpired())
+        return true;
+    bool unreadable = false;
+    QEventLoop loop;
+    QObject::connect(&port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+    // A look that finds nothing yet counts as a time-out, which is no failure of the read.
+    QObject::connect(&port, &QSerialPort::errorOccurred, &loop, [&](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
+            unreadable = true;
+            loop.quit();
+        }
+    });
+    runWithoutUserInput(loop, int(deadline.remainingTime()));
+    if (unreadable)
+        return false;
+    takeArrived();
+    return true;
+}
+
+void QtPortBackend::close()
+{
+    if (m_port)
+        m_port->close();
+    m_port.reset();
+}
+
+} // namespace rcx::send
