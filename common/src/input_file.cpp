@@ -24,12 +24,14 @@ bool holdsRegularFileNamed(const QDir &folder, const QString &name)
 {
     const QString path = folder.filePath(name);
     // A folder that can be listed shows at least "." itself.
-    const bool listable = !folder.entryList({u"."_s}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
+    const bool listable =
+        !folder.entryList({u"."_s}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
     if (!listable)
         return !QFileInfo(path).isHidden() && isRegularFile(path);
     // Files without Hidden and System lists neither hidden files nor pipes, sockets and
     // devices, but it keeps every link: what a link points at is judged on its own.
-    return folder.entryList({name}, QDir::Files | QDir::CaseSensitive) == QStringList{name} && isRegularFile(path);
+    return folder.entryList({name}, QDir::Files | QDir::CaseSensitive) == QStringList{name} &&
+           isRegularFile(path);
 }
 
 InputFile openInputFile(const QString &path)

@@ -189,23 +189,23 @@ void TestPlotwellExports::vectorFormatsByTheChosenType()
 
 void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile_data()
 {
-    QTest::addColumn<bool>("data");    // "Save data as CSV...", else "Save chart as image..."
-    QTest::addColumn<int>("chosen");   // the file type chosen in the dialog
+    QTest::addColumn<bool>("data");  // "Save data as CSV...", else "Save chart as image..."
+    QTest::addColumn<int>("chosen"); // the file type chosen in the dialog
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved"); // the file made; empty: none, the user is told
     QTest::addColumn<QByteArray>("magic");
-    QTest::newRow("PDF chosen, a name with a dot") << false << 1 << u"chart.v2"_s << u"chart.v2"_s
-                                                   << QByteArray("%PDF-");
+    QTest::newRow("PDF chosen, a name with a dot")
+        << false << 1 << u"chart.v2"_s << u"chart.v2"_s << QByteArray("%PDF-");
     QTest::newRow("SVG chosen, a name ending in a dot")
         << false << 2 << u"chart."_s << u"chart.svg"_s << QByteArray("<?xml");
-    QTest::newRow("PNG chosen, .jpg typed") << false << 0 << u"grafik.jpg"_s << u"grafik.jpg"_s
-                                            << QByteArray("\xff\xd8\xff");
-    QTest::newRow("PDF chosen, .jpeg typed") << false << 1 << u"grafik.jpeg"_s << u"grafik.jpeg"_s
-                                             << QByteArray("\xff\xd8\xff");
-    QTest::newRow("PNG chosen, .bmp typed") << false << 0 << u"grafik.bmp"_s << u"grafik.bmp"_s
-                                            << QByteArray("BM");
-    QTest::newRow("PNG chosen, .svg typed") << false << 0 << u"chart.svg"_s << u"chart.svg"_s
-                                            << QByteArray("<?xml");
+    QTest::newRow("PNG chosen, .jpg typed")
+        << false << 0 << u"grafik.jpg"_s << u"grafik.jpg"_s << QByteArray("\xff\xd8\xff");
+    QTest::newRow("PDF chosen, .jpeg typed")
+        << false << 1 << u"grafik.jpeg"_s << u"grafik.jpeg"_s << QByteArray("\xff\xd8\xff");
+    QTest::newRow("PNG chosen, .bmp typed")
+        << false << 0 << u"grafik.bmp"_s << u"grafik.bmp"_s << QByteArray("BM");
+    QTest::newRow("PNG chosen, .svg typed")
+        << false << 0 << u"chart.svg"_s << u"chart.svg"_s << QByteArray("<?xml");
     QTest::newRow(".gif cannot be written") << false << 0 << u"grafik.gif"_s << QString() << QByteArray();
     QTest::newRow("CSV chosen, a name ending in a dot")
         << true << 0 << u"data."_s << u"data.csv"_s << QByteArray("Record,Tim2");
