@@ -93,6 +93,7 @@ private Q_SLOTS:
     void failuresNameTheFileAndTheReason_data();
     void failuresNameTheFileAndTheReason();
     void copyImageAtDevicePixels();
+    void picturesCarryNoHoverAndALightPalette();
     void exportsShowTheScreensRecordLabels_data();
     void exportsShowTheScreensRecordLabels();
     void saveDialogAddsTheTypesSuffix_data();
@@ -326,6 +327,53 @@ void TestPlotwellExports::copyImageAtDevicePixels()
     // Copy data still puts the text there.
     form.copyData.trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t8\t30\n"_s);
+}
+
+// Hovering leaves the crosshair on screen and a dark palette darkens the
+// screen, but saved and copied pictures are documents: the same light picture
+// without any hover state.
+void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    const auto saved = [&](const QString &name) {
+        form.answerDialogsWith(dir.filePath(name));
+        form.saveImage.trigger();
+        return dir.read(name);
+    };
+    const QImage plain = QImage::fromData(saved(u"plain.png"_s), "png");
+    const QByteArray plainSvg = saved(u"plain.svg"_s);
+    QVERIFY(!plain.isNull() && !plainSvg.isEmpty());
+
+    const QRect plot = form.chart.axisRect()->rect();
+    QTest::mouseMove(&form.chart, plot.center());
+    QTRY_VERIFY(form.chart.crosshair()->visible());
+    QPalette dark = form.chart.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(0x20, 0x20, 0x20));
+        dark.setColor(group, QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(group, QPalette::WindowText, Qt::white);
+        dark.setColor(group, QPalette::Text, Qt::white);
+    }
+    form.chart.setPalette(dark);
+    form.window.repaintChart();
+    const QImage screen = form.chart.grab().toImage();
+    const QPoint inThePlot = (plot.topLeft() + QPoint(3, 3)) * 2;
+    QVERIFY2(qGray(screen.pixel(inThePlot)) < 64, "the screen follows the dark palette");
+
+    QCOMPARE(differingShare(QImage::fromData(saved(u"hovered.png"_s), "png"), plain), 0.0);
+    QCOMPARE(saved(u"hovered.svg"_s), plainSvg);
+    form.copyImage.trigger();
+    QCOMPARE(differingShare(QGuiApplication::clipboard()->image(), plain), 0.0);
+    QVERIFY(qGray(plain.pixel(inThePlot)) > 200);
+    // The screen keeps its hover and its palette.
+    QVERIFY(form.chart.crosshair()->visible());
+    form.window.repaintChart();
+    QCOMPARE(differingShare(form.chart.grab().toImage(), screen), 0.0);
+    QVERIFY(fake.messages.isEmpty());
 }
 
 void TestPlotwellExports::exportsShowTheScreensRecordLabels_data()

@@ -1,6 +1,9 @@
 #include "chart_export.h"
 
-#include "qcustomplot_include.h"
+#include "chart_view.h"
+
+#include <QApplication>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -10,34 +13,59 @@ namespace {
 
 const QString kDocumentTitle = u"Datalog elements"_s;
 
-QSize chartSize(const QCustomPlot &plot)
+QSize chartSize(const ChartView &chart)
 {
-    return {plot.width(), plot.height()};
+    return {chart.width(), chart.height()};
 }
+
+// While it lives, the chart is drawn as a document: the style's own light
+// palette (the screen may use a dark one) and no crosshair. The screen's
+// buffers are not redrawn meanwhile, so the window does not flicker.
+class DocumentLook
+{
+public:
+    explicit DocumentLook(ChartView &chart) : m_chart(chart), m_crosshairShown(chart.crosshair()->visible())
+    {
+        m_chart.crosshair()->setVisible(false);
+        m_chart.applyColours(QApplication::style()->standardPalette());
+    }
+    ~DocumentLook()
+    {
+        m_chart.applyColours(m_chart.palette());
+        m_chart.crosshair()->setVisible(m_crosshairShown);
+    }
+    DocumentLook(const DocumentLook &) = delete;
+    DocumentLook &operator=(const DocumentLook &) = delete;
+
+private:
+    ChartView &m_chart;
+    bool m_crosshairShown;
+};
 
 } // namespace
 
-PicturePainter chartPainter(QCustomPlot &plot)
+PicturePainter chartPainter(ChartView &chart)
 {
-    return [&plot](QPaintDevice &device, bool vector) {
+    return [&chart](QPaintDevice &device, bool vector) {
+        const DocumentLook look(chart);
         QCPPainter painter;
         if (!painter.begin(&device))
             return false;
         if (vector)
             painter.setMode(QCPPainter::pmVectorized);
-        plot.toPainter(&painter, plot.width(), plot.height());
+        chart.toPainter(&painter, chart.width(), chart.height());
         return painter.end();
     };
 }
 
-QImage chartBitmap(QCustomPlot &plot, double devicePixelRatio)
+QImage chartBitmap(ChartView &chart, double devicePixelRatio)
 {
-    return renderBitmap(chartPainter(plot), chartSize(plot), devicePixelRatio);
+    return renderBitmap(chartPainter(chart), chartSize(chart), devicePixelRatio);
 }
 
-PictureFile chartPictureFile(QCustomPlot &plot, PictureKind kind, double devicePixelRatio)
+PictureFile chartPictureFile(ChartView &chart, PictureKind kind, double devicePixelRatio)
 {
-    return renderPictureFile(kind, chartPainter(plot), chartSize(plot), devicePixelRatio, kDocumentTitle,
+    return renderPictureFile(kind, chartPainter(chart), chartSize(chart), devicePixelRatio, kDocumentTitle,
                              u"Plotwell"_s);
 }
 

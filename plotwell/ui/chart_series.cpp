@@ -82,15 +82,19 @@ std::vector<SeriesPlacement> ChartSeries::placements() const
     return placements;
 }
 
-void ChartSeries::restyleLegend()
+void ChartSeries::restyleLegend(const QPalette &colours)
 {
     for (int series = 1; series <= count(); ++series)
-        showLegendEntry(series);
+        showLegendEntry(series, colours);
 }
 
 void ChartSeries::showLegendEntry(int series)
 {
-    const QPalette colours = m_plot.palette();
+    showLegendEntry(series, m_plot.palette());
+}
+
+void ChartSeries::showLegendEntry(int series, const QPalette &colours)
+{
     QCPGraph *line = graph(series);
     const QString &name = m_grid.columnLabel(series);
     line->setName(line->valueAxis() == m_plot.yAxis2 ? u"%1 (right axis)"_s.arg(name) : name);

@@ -37,12 +37,13 @@ public:
     bool setShown(int series, bool shown);
     std::vector<SeriesPlacement> placements() const;
 
-    // The legend entries' colours, after a change of the chart's palette.
-    void restyleLegend();
+    // The legend entries' colours from these colours, after a change of the chart's palette.
+    void restyleLegend(const QPalette &colours);
 
 private:
     // The legend names the series and its axis when it is the secondary one; a hidden series is greyed.
     void showLegendEntry(int series);
+    void showLegendEntry(int series, const QPalette &colours);
 
     QCustomPlot &m_plot;
     const ChartGrid &m_grid;

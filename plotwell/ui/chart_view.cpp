@@ -77,9 +77,14 @@ void ChartView::setUpInteraction()
 
 void ChartView::applyPalette()
 {
-    applyChartPalette(*this, m_texts, palette());
-    m_series.restyleLegend();
-    m_crosshair->setPen(QPen(crosshairColour(palette()), 0, Qt::DashLine));
+    applyColours(palette());
+}
+
+void ChartView::applyColours(const QPalette &colours)
+{
+    applyChartPalette(*this, m_texts, colours);
+    m_series.restyleLegend(colours);
+    m_crosshair->setPen(QPen(crosshairColour(colours), 0, Qt::DashLine));
 }
 
 void ChartView::reportSeries(int series)

@@ -75,6 +75,11 @@ public:
     // pixels of this rectangle, which lies one pixel clear of the plot.
     QRect focusFrame() const;
 
+    // Colours the chart from these colours instead of its palette, until called
+    // again with palette(): pictures and prints are drawn in a light document
+    // palette whatever the screen's.
+    void applyColours(const QPalette &colours);
+
     // Keeps this many pixels free at the bottom, for controls that lie over the chart.
     void setBottomReserve(int pixels);
 
