@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void failuresNameTheFileAndTheReason();
     void copyImageAtDevicePixels();
     void picturesCarryNoHoverAndALightPalette();
+    void printsOneLandscapePageOfVectors();
     void exportsShowTheScreensRecordLabels_data();
     void exportsShowTheScreensRecordLabels();
     void saveDialogAddsTheTypesSuffix_data();
@@ -120,7 +124,7 @@ void TestPlotwellExports::menuOffersTheExports()
     for (const QAction *action : menu->actions())
         texts << (action->isSeparator() ? u"-"_s : action->text());
     QCOMPARE(texts, (QStringList{u"Save chart as image..."_s, u"Copy chart image"_s, u"Copy data"_s,
-                                 u"Save data as CSV..."_s, u"-"_s, u"Reset view"_s}));
+                                 u"Save data as CSV..."_s, u"Print..."_s, u"-"_s, u"Reset view"_s}));
 }
 
 void TestPlotwellExports::pngKeepsEveryDevicePixel()
@@ -374,6 +378,52 @@ void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
     form.window.repaintChart();
     QCOMPARE(differingShare(form.chart.grab().toImage(), screen), 0.0);
     QVERIFY(fake.messages.isEmpty());
+}
+
+// Printed to a PDF file through the print command's own path: the dialog is
+// offered a printer set up landscape for one page, and gets the chart as vectors.
+void TestPlotwellExports::printsOneLandscapePageOfVectors()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    auto &print = control<QAction>(form.window, u"printAction"_s);
+    QCOMPARE(print.shortcut(), QKeySequence(QKeySequence::Print));
+    int asked = 0;
+    form.window.setPrinterChooser([&](QPrinter &printer) {
+        ++asked;
+        [&] {
+            QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+            QCOMPARE(printer.fromPage(), 1);
+            QCOMPARE(printer.toPage(), 1);
+        }();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(u"printed.pdf"_s));
+        return true;
+    });
+    print.trigger();
+    QCOMPARE(asked, 1);
+    const QByteArray pdf = dir.read(u"printed.pdf"_s);
+    QVERIFY(pdf.startsWith("%PDF-"));
+    // One page, wider than high, and no bitmap in it: the chart's lines and texts as vectors.
+    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
+                 pdf.count("/Type /Page "),
+             qsizetype(1));
+    const QRegularExpressionMatch box =
+        QRegularExpression(u"/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"_s).match(QString::fromLatin1(pdf));
+    QVERIFY(box.hasMatch());
+    QVERIFY2(box.captured(1).toDouble() > box.captured(2).toDouble(), qPrintable(box.captured(0)));
+    QVERIFY(!pdf.contains("/Subtype /Image"));
+    QVERIFY(pdf.size() > 5000);
+    QVERIFY(fake.messages.isEmpty());
+
+    // Cancelled: nothing printed.
+    form.window.setPrinterChooser([](QPrinter &) { return false; });
+    QFile::remove(dir.filePath(u"printed.pdf"_s));
+    print.trigger();
+    QVERIFY(!dir.exists(u"printed.pdf"_s));
 }
 
 void TestPlotwellExports::exportsShowTheScreensRecordLabels_data()

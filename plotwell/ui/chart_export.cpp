@@ -44,16 +44,21 @@ private:
 
 } // namespace
 
+void paintChartDocument(ChartView &chart, QCPPainter &painter)
+{
+    const DocumentLook look(chart);
+    chart.toPainter(&painter, chart.width(), chart.height());
+}
+
 PicturePainter chartPainter(ChartView &chart)
 {
     return [&chart](QPaintDevice &device, bool vector) {
-        const DocumentLook look(chart);
         QCPPainter painter;
         if (!painter.begin(&device))
             return false;
         if (vector)
             painter.setMode(QCPPainter::pmVectorized);
-        chart.toPainter(&painter, chart.width(), chart.height());
+        paintChartDocument(chart, painter);
         return painter.end();
     };
 }
