@@ -1,8 +1,5 @@
-#include "command_line.h"
 #include "keyboard_window.h"
-#include "runtime_folder.h"
-
-#include <QApplication>
+#include "program_runner.h"
 
 namespace {
 
@@ -15,13 +12,5 @@ constexpr char kUsage[] = "Keyboard remote for the RCX brick: reads no file; eve
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists, which needs a display.
-    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "keyboard", kUsage))
-        return *exitCode;
-    rcx::StartupRuntimeFolder runtimeFolder;
-    QApplication app(argc, argv);
-    runtimeFolder.release();
-    rcx::keyboard::KeyboardWindow window;
-    window.show();
-    return app.exec();
+    return rcx::runProgram<rcx::keyboard::KeyboardWindow>(argc, argv, "keyboard", kUsage);
 }

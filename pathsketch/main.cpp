@@ -1,8 +1,5 @@
-#include "command_line.h"
 #include "pathsketch_window.h"
-#include "runtime_folder.h"
-
-#include <QApplication>
+#include "program_runner.h"
 
 namespace {
 
@@ -15,13 +12,5 @@ constexpr char kUsage[] = "Draws the path a robot drove, by dead reckoning, at t
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists, which needs a display.
-    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "pathsketch", kUsage))
-        return *exitCode;
-    rcx::StartupRuntimeFolder runtimeFolder;
-    QApplication app(argc, argv);
-    runtimeFolder.release();
-    rcx::pathsketch::PathsketchWindow window;
-    window.show();
-    return app.exec();
+    return rcx::runProgram<rcx::pathsketch::PathsketchWindow>(argc, argv, "pathsketch", kUsage);
 }

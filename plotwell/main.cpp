@@ -1,8 +1,5 @@
-#include "command_line.h"
 #include "plotwell_window.h"
-#include "runtime_folder.h"
-
-#include <QApplication>
+#include "program_runner.h"
 
 namespace {
 
@@ -15,13 +12,5 @@ constexpr char kUsage[] = "Charts the datalog that the host application uploaded
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists, which needs a display.
-    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "plotwell", kUsage))
-        return *exitCode;
-    rcx::StartupRuntimeFolder runtimeFolder;
-    QApplication app(argc, argv);
-    runtimeFolder.release();
-    rcx::plotwell::PlotwellWindow window;
-    window.show();
-    return app.exec();
+    return rcx::runProgram<rcx::plotwell::PlotwellWindow>(argc, argv, "plotwell", kUsage);
 }

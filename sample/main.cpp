@@ -1,8 +1,5 @@
-#include "command_line.h"
-#include "runtime_folder.h"
+#include "program_runner.h"
 #include "sample_window.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -13,13 +10,5 @@ constexpr char kUsage[] = "The smallest program of the result contract. Reads no
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists, which needs a display.
-    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "sample", kUsage))
-        return *exitCode;
-    rcx::StartupRuntimeFolder runtimeFolder;
-    QApplication app(argc, argv);
-    runtimeFolder.release();
-    rcx::sample::SampleWindow window;
-    window.show();
-    return app.exec();
+    return rcx::runProgram<rcx::sample::SampleWindow>(argc, argv, "sample", kUsage);
 }

@@ -1,8 +1,5 @@
-#include "command_line.h"
-#include "runtime_folder.h"
+#include "program_runner.h"
 #include "send_window.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -15,13 +12,5 @@ constexpr char kUsage[] = "Sends a message number 0 to 255 to the RCX brick over
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists, which needs a display.
-    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "send", kUsage))
-        return *exitCode;
-    rcx::StartupRuntimeFolder runtimeFolder;
-    QApplication app(argc, argv);
-    runtimeFolder.release();
-    rcx::send::SendWindow window;
-    window.show();
-    return app.exec();
+    return rcx::runProgram<rcx::send::SendWindow>(argc, argv, "send", kUsage);
 }

@@ -1,8 +1,5 @@
-#include "command_line.h"
-#include "runtime_folder.h"
+#include "program_runner.h"
 #include "tools_window.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -14,13 +11,5 @@ constexpr char kUsage[] = "Asks which maintenance action to perform on the RCX b
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists, which needs a display.
-    if (const auto exitCode = rcx::answerCommandLine(argc, argv, "tools", kUsage))
-        return *exitCode;
-    rcx::StartupRuntimeFolder runtimeFolder;
-    QApplication app(argc, argv);
-    runtimeFolder.release();
-    rcx::tools::ToolsWindow window;
-    window.show();
-    return app.exec();
+    return rcx::runProgram<rcx::tools::ToolsWindow>(argc, argv, "tools", kUsage);
 }

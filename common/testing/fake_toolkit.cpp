@@ -17,6 +17,12 @@ void FakeToolkit::showMessage(QWidget *, const QString &text)
     messages.append(text);
 }
 
+void FakeToolkit::showWarning(QWidget *, const QString &text)
+{
+    messages.append(text);
+    warnings.append(text);
+}
+
 bool FakeToolkit::askYesNo(QWidget *, const QString &text)
 {
     questions.append(text);

@@ -18,6 +18,7 @@ public:
     FakeToolkit &operator=(const FakeToolkit &) = delete;
 
     void showMessage(QWidget *parent, const QString &text) override;
+    void showWarning(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &text) override;
     QString prompt(QWidget *parent, const QString &text) override;
     void beep() override;
@@ -28,7 +29,8 @@ public:
     QQueue<QString> promptAnswers;
 
     // What the window did, in order.
-    QStringList messages;  // OK boxes
+    QStringList messages;  // OK boxes, warnings among them
+    QStringList warnings;  // OK boxes with the warning icon
     QStringList questions; // Yes/No boxes
     QStringList prompts;   // text prompts
     int beeps = 0;

@@ -144,6 +144,11 @@ void Form::showMessage(const QString &text)
     toolkit().showMessage(this, text);
 }
 
+void Form::showWarning(const QString &text)
+{
+    toolkit().showWarning(this, text);
+}
+
 bool Form::askYesNo(const QString &text)
 {
     return toolkit().askYesNo(this, text);

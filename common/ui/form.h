@@ -1,5 +1,6 @@
 #pragma once
 
+#include "label_font.h"
 #include "result_file.h"
 #include "twips.h"
 
@@ -14,14 +15,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace rcx {
-
-struct LabelStyle {
-    Qt::Alignment alignment = Qt::AlignLeft;
-    bool singleBorder = false;
-    QString fontFamily = QString::fromLatin1("MS Sans Serif");
-    double pointSize = 8.25;
-    bool bold = false;
-};
 
 // The window class every program's one window derives from: a top-level
 // window with a caption and a client area given in twips, controls placed in
@@ -71,6 +64,7 @@ protected:
     virtual void previewCharacter(QKeyEvent *event);
 
     void showMessage(const QString &text);
+    void showWarning(const QString &text);
     bool askYesNo(const QString &text);
     QString prompt(const QString &text);
     void beep();

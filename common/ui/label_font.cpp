@@ -7,10 +7,10 @@
 
 namespace rcx {
 
-QFont labelFont(const QString &family, double pointSize, bool bold)
+QFont labelFont(QStringView family, double pointSize, bool bold)
 {
     QFont font = QFontDatabase::families().contains(family, Qt::CaseInsensitive)
-                     ? QFont(family)
+                     ? QFont(family.toString())
                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(pointSize);
     font.setBold(bold);

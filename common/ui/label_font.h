@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -10,9 +11,50 @@ class QPushButton;
 
 namespace rcx {
 
+// The font the windows' captions are designed in, unless a style names another.
+inline constexpr QStringView kFormFontFamily = u"MS Sans Serif";
+inline constexpr double kFormFontPointSize = 8.25;
+
+// How a label shows its caption. Each field is set by name, from the form's
+// usual style: LabelStyle{}.withAlignment(Qt::AlignHCenter).withBold().
+struct LabelStyle {
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool singleBorder = false;
+    QStringView fontFamily = kFormFontFamily;
+    double pointSize = kFormFontPointSize;
+    bool bold = false;
+
+    constexpr LabelStyle withAlignment(Qt::Alignment value) const
+    {
+        LabelStyle style = *this;
+        style.alignment = value;
+        return style;
+    }
+    constexpr LabelStyle withSingleBorder() const
+    {
+        LabelStyle style = *this;
+        style.singleBorder = true;
+        return style;
+    }
+    constexpr LabelStyle withFont(QStringView family, double size) const
+    {
+        LabelStyle style = *this;
+        style.fontFamily = family;
+        style.pointSize = size;
+        return style;
+    }
+    constexpr LabelStyle withPointSize(double size) const { return withFont(fontFamily, size); }
+    constexpr LabelStyle withBold() const
+    {
+        LabelStyle style = *this;
+        style.bold = true;
+        return style;
+    }
+};
+
 // The named font, or the desktop's sans-serif font where the family is not
 // installed (as "MS Sans Serif" and "Verdana" usually are not off Windows).
-QFont labelFont(const QString &family, double pointSize, bool bold);
+QFont labelFont(QStringView family, double pointSize, bool bold);
 
 // Captions shrink no further than this, so they stay legible.
 inline constexpr double kSmallestCaptionPointSize = 5.0;

@@ -1,10 +1,10 @@
 #include "toolkit.h"
 
+#include "program_runner.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-
-#include <cstdlib>
 
 namespace rcx {
 namespace {
@@ -14,11 +14,12 @@ class QtToolkit final : public Toolkit
 public:
     void showMessage(QWidget *parent, const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
-                        parent);
-        // Messages quote paths and typed text: shown as they are, never read as markup.
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        showBox(parent, text, QMessageBox::NoIcon);
+    }
+
+    void showWarning(QWidget *parent, const QString &text) override
+    {
+        showBox(parent, text, QMessageBox::Warning);
     }
 
     bool askYesNo(QWidget *parent, const QString &text) override
@@ -39,11 +40,15 @@ public:
 
     void beep() override { QApplication::beep(); }
 
-    [[noreturn]] void terminate() override
+    [[noreturn]] void terminate() override { endProgramNow(); }
+
+private:
+    static void showBox(QWidget *parent, const QString &text, QMessageBox::Icon icon)
     {
-        // Everything the programs write is committed before they terminate,
-        // so nothing is left to flush.
-        std::_Exit(0);
+        QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+        // Messages quote paths and typed text: shown as they are, never read as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     }
 };
 

@@ -15,6 +15,8 @@ public:
     virtual ~Toolkit() = default;
     // A modal box with an OK button.
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    // The same box with a warning icon, for a problem the user can act on.
+    virtual void showWarning(QWidget *parent, const QString &text) { showMessage(parent, text); }
     // A modal box with Yes and No; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
     // A modal text prompt; the typed text, empty when cancelled.

@@ -13,6 +13,24 @@ namespace rcx::keyboard {
 
 namespace {
 
+// The window's layout in twips.
+constexpr int kClientWidth = 3630;
+constexpr int kClientHeight = 2265;
+constexpr TwipsRect kTitlePlace{120, 120, 3375, 375};
+constexpr TwipsRect kStatusPlace{120, 720, 3495, 255};
+// The key labels in the order of their control array: ".", Up, Left, Right, Down.
+constexpr std::array<TwipsRect, 5> kKeyPlaces = {{
+    {1440, 1560, 615, 255}, // .
+    {1440, 1200, 615, 255}, // Up
+    {600, 1560, 615, 255},  // Left
+    {2280, 1560, 615, 255}, // Right
+    {1440, 1920, 615, 255}, // Down
+}};
+
+constexpr LabelStyle kTitleStyle =
+    LabelStyle{}.withAlignment(Qt::AlignHCenter).withFont(u"Verdana", 12).withBold();
+constexpr LabelStyle kKeyStyle = LabelStyle{}.withAlignment(Qt::AlignHCenter).withBold();
+
 // A straight line shape, its end points in twips on the client area.
 struct TwipsLine {
     QPoint from;
@@ -31,21 +49,21 @@ constexpr std::array<TwipsLine, 6> kArrowLines = {{
 
 } // namespace
 
-KeyboardWindow::KeyboardWindow(QWidget *parent) : Form(u"Virtual Keyboard"_s, 3630, 2265, parent)
+KeyboardWindow::KeyboardWindow(QWidget *parent)
+    : Form(u"Virtual Keyboard"_s, kClientWidth, kClientHeight, parent)
 {
     setObjectName(u"frmkeyboard"_s);
-    m_titleLabel = addLabel(u"Controlling the RCX"_s, {120, 120, 3375, 375},
-                            {Qt::AlignHCenter, false, u"Verdana"_s, 12, true});
+    m_titleLabel = addLabel(u"Controlling the RCX"_s, kTitlePlace, kTitleStyle);
     m_titleLabel->setObjectName(u"Label1"_s);
-    m_statusLabel = addLabel(u"Press a keyboard key to give orders to the RCX"_s, {120, 720, 3495, 255});
+    m_statusLabel = addLabel(u"Press a keyboard key to give orders to the RCX"_s, kStatusPlace);
     m_statusLabel->setObjectName(u"Label2"_s);
 
-    const LabelStyle keyStyle{Qt::AlignHCenter, false, u"MS Sans Serif"_s, 8.25, true};
-    m_keyLabels[1] = addLabel(u"Up"_s, {1440, 1200, 615, 255}, keyStyle);
-    m_keyLabels[2] = addLabel(u"Left"_s, {600, 1560, 615, 255}, keyStyle);
-    m_keyLabels[0] = addLabel(u"."_s, {1440, 1560, 615, 255}, keyStyle);
-    m_keyLabels[3] = addLabel(u"Right"_s, {2280, 1560, 615, 255}, keyStyle);
-    m_keyLabels[4] = addLabel(u"Down"_s, {1440, 1920, 615, 255}, keyStyle);
+    // Made in the order they stand on the window, top to bottom and left to right.
+    m_keyLabels[1] = addLabel(u"Up"_s, kKeyPlaces[1], kKeyStyle);
+    m_keyLabels[2] = addLabel(u"Left"_s, kKeyPlaces[2], kKeyStyle);
+    m_keyLabels[0] = addLabel(u"."_s, kKeyPlaces[0], kKeyStyle);
+    m_keyLabels[3] = addLabel(u"Right"_s, kKeyPlaces[3], kKeyStyle);
+    m_keyLabels[4] = addLabel(u"Down"_s, kKeyPlaces[4], kKeyStyle);
     for (int index = 0; index < int(m_keyLabels.size()); ++index)
         m_keyLabels[index]->setObjectName(u"Label3(%1)"_s.arg(index));
 

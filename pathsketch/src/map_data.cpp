@@ -15,7 +15,7 @@ MapData readMapRecords(QIODevice *device, qint64 byteLimit)
         const int record = int(data.records.size()) + 1;
         MapRecord values;
         for (const MapField field : fields) {
-            const auto stop = [&](ReadFault::Kind kind) {
+            const auto stopAt = [&](ReadFault::Kind kind) {
                 data.fault = fieldFault(kind, scanner, record, int(field));
                 return data;
             };
@@ -24,24 +24,23 @@ MapData readMapRecords(QIODevice *device, qint64 byteLimit)
             if (got == FieldScanner::Step::End) {
                 if (field == MapField::Distance)
                     return data;
-                stop(ReadFault::Kind::EndsInsideRecord);
                 // Names the last field the record has, not the missing one.
-                data.fault->field = int(field) - 1;
+                data.fault = fieldFault(ReadFault::Kind::EndsInsideRecord, scanner, record, int(field) - 1);
                 return data;
             }
             if (got == FieldScanner::Step::ReadError) {
-                stop(ReadFault::Kind::ReadError);
+                data.fault = fieldFault(ReadFault::Kind::ReadError, scanner, record, int(field));
                 data.fault->reason = device->errorString();
                 return data;
             }
             if (record > kMaxMapRecords)
-                return stop(ReadFault::Kind::TooManyRecords);
+                return stopAt(ReadFault::Kind::TooManyRecords);
             if (got == FieldScanner::Step::EmptyField)
-                return stop(ReadFault::Kind::NotANumber);
-            if (scanner.verdict() != FieldVerdict::Number) {
-                return stop(scanner.verdict() == FieldVerdict::OutOfRange ? ReadFault::Kind::OutOfRange
-                                                                          : ReadFault::Kind::NotANumber);
-            }
+                return stopAt(ReadFault::Kind::NotANumber);
+            if (scanner.verdict() == FieldVerdict::OutOfRange)
+                return stopAt(ReadFault::Kind::OutOfRange);
+            if (scanner.verdict() == FieldVerdict::NotANumber)
+                return stopAt(ReadFault::Kind::NotANumber);
 
             const std::int16_t value = scanner.value();
             switch (field) {

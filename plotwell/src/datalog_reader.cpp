@@ -206,7 +206,7 @@ QString describeFault(const ReadFault &fault)
                 .arg(kMaxRecords);
         break;
     }
-    return what + QLatin1Char('\n') + recordsShown(fault);
+    return what + u'\n' + recordsShown(fault);
 }
 
 } // namespace rcx::plotwell

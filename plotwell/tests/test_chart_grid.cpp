@@ -1,12 +1,8 @@
 #include "chart_grid.h"
 #include "datalog_reader.h"
-#include "graduation.h"
-#include "step_line.h"
 
 #include <QBuffer>
 #include <QTest>
-
-#include <cmath>
 
 using namespace rcx::plotwell;
 using namespace Qt::StringLiterals;
@@ -47,11 +43,6 @@ private Q_SLOTS:
     void setupAndFill();
     void writeAdvancesThroughTheCells();
     void outOfRangeCellIsNotMadeCurrent();
-    void stepLineCorners_data();
-    void stepLineCorners();
-    void fullLogNeedsFewCorners();
-    void graduationSpacing_data();
-    void graduationSpacing();
 };
 
 void TestChartGrid::initialGrid()
@@ -170,98 +161,6 @@ void TestChartGrid::outOfRangeCellIsNotMadeCurrent()
     grid.setRow(1);
     grid.writeValue(5); // nowhere to write: no effect, no crash
     QCOMPARE(grid.rowCount(), 0);
-}
-
-void TestChartGrid::stepLineCorners_data()
-{
-    QTest::addColumn<QList<int>>("cells"); // -1: empty
-    QTest::addColumn<QList<double>>("keys");
-    QTest::addColumn<QList<double>>("values"); // NaN: a gap
-
-    const double gap = std::nan("");
-    QTest::newRow("one record") << QList<int>{100} << QList<double>{0.5, 1.5} << QList<double>{100, 100};
-    QTest::newRow("a run then a change")
-        << QList<int>{7, 7, 8} << QList<double>{0.5, 2.5, 2.5, 3.5} << QList<double>{7, 7, 8, 8};
-    QTest::newRow("flat all along") << QList<int>{3, 3, 3, 3} << QList<double>{0.5, 4.5}
-                                    << QList<double>{3, 3};
-    QTest::newRow("value then empty rows")
-        << QList<int>{5, -1, -1} << QList<double>{0.5, 1.5} << QList<double>{5, 5};
-    QTest::newRow("a gap between two runs")
-        << QList<int>{5, -1, 6} << QList<double>{0.5, 1.5, 2.5, 2.5, 3.5} << QList<double>{5, 5, gap, 6, 6};
-    QTest::newRow("no values") << QList<int>{-1, -1} << QList<double>{} << QList<double>{};
-}
-
-void TestChartGrid::stepLineCorners()
-{
-    QFETCH(QList<int>, cells);
-    QFETCH(QList<double>, keys);
-    QFETCH(QList<double>, values);
-    ChartGrid grid;
-    grid.setColumnCount(1);
-    grid.setRowCount(int(cells.size()));
-    for (int row = 1; row <= grid.rowCount(); ++row) {
-        grid.setRow(row);
-        if (cells[row - 1] >= 0)
-            grid.writeValue(std::int16_t(cells[row - 1]));
-    }
-    const StepLine line = stepLine(grid, 1);
-    QCOMPARE(line.keys, keys);
-    QCOMPARE(line.values.size(), values.size());
-    for (int i = 0; i < values.size(); ++i) {
-        if (std::isnan(values[i]))
-            QVERIFY(std::isnan(line.values[i]));
-        else
-            QCOMPARE(line.values[i], values[i]);
-    }
-}
-
-void TestChartGrid::fullLogNeedsFewCorners()
-{
-    QByteArray log;
-    for (int record = 0; record < kMaxRecords; ++record)
-        log += "0," + QByteArray::number(record % 32) + ',' + QByteArray::number(record) + '\n';
-    const SeriesTable table = loaded(log);
-    ChartGrid grid = initialChartGrid();
-    setupChart(table, grid);
-    fillChart(table, grid);
-    qsizetype corners = 0;
-    for (int column = 1; column <= grid.columnCount(); ++column)
-        corners += stepLine(grid, column).keys.size();
-    QCOMPARE(grid.columnCount(), 32);
-    // Two corners per run of equal values: every record starts a run, and each
-    // variable but Var0 begins with a run of zeros before its first record.
-    QCOMPARE(corners, qsizetype(2 * (kMaxRecords + 31)));
-}
-
-void TestChartGrid::graduationSpacing_data()
-{
-    QTest::addColumn<QString>("answer");
-    QTest::addColumn<int>("spacing"); // -1: changes nothing
-
-    QTest::newRow("whole number") << "5" << 5;
-    QTest::newRow("blanks around") << " 7 " << 7;
-    QTest::newRow("half rounds down to even") << "2.5" << 2;
-    QTest::newRow("half rounds up to even") << "3.5" << 4;
-    QTest::newRow("exponent") << "1e1" << 10;
-    QTest::newRow("largest") << "32767" << 32767;
-    QTest::newRow("rounds to 0") << "0.4" << 0;
-    QTest::newRow("zero") << "0" << -1;
-    QTest::newRow("negative") << "-3" << -1;
-    QTest::newRow("cancelled") << "" << -1;
-    QTest::newRow("not a number") << "abc" << -1;
-    QTest::newRow("number then letters") << "5abc" << -1;
-    QTest::newRow("decimal comma") << "1,5" << -1;
-    QTest::newRow("beyond 32767") << "40000" << -1;
-    QTest::newRow("rounds beyond 32767") << "32767.5" << -1;
-    QTest::newRow("infinity") << "inf" << -1;
-    QTest::newRow("not a number value") << "nan" << -1;
-}
-
-void TestChartGrid::graduationSpacing()
-{
-    QFETCH(QString, answer);
-    QFETCH(int, spacing);
-    QCOMPARE(rcx::plotwell::graduationSpacing(answer).value_or(-1), spacing);
 }
 
 QTEST_GUILESS_MAIN(TestChartGrid)

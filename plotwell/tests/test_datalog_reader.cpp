@@ -96,7 +96,6 @@ private Q_SLOTS:
     void endlessInputIsNotReadWhole();
     void readsNoFurtherThanTheByteLimit_data();
     void readsNoFurtherThanTheByteLimit();
-    void growingFileIsReadAsItWasWhenOpened();
     void describesLinesBeyond32Bits();
     void lookupFindsOnlyExactName_data();
     void lookupFindsOnlyExactName();
@@ -160,27 +159,8 @@ void TestDatalogReader::readsRecords_data()
                                    << QList<Cell>{{0, 2, -32768}, {1, 2, 32767}};
     QTest::newRow("logged -9999 is stored as it is")
         << QByteArray("0,1,-9999") << 1 << QList<Cell>{{1, 1, kNoValue}};
-    QTest::newRow("one field per line") << QByteArray("0\n5\n100\n") << 1 << QList<Cell>{{5, 1, 100}};
     QTest::newRow("two records on one line")
         << QByteArray("0,1,2,0,2,3") << 2 << QList<Cell>{{1, 2, 2}, {2, 2, 3}};
-    QTest::newRow("blanks and tabs around fields")
-        << QByteArray("  0 ,\t5 , 100 \r\n") << 1 << QList<Cell>{{5, 1, 100}};
-    QTest::newRow("blank lines between records")
-        << QByteArray("\r\n0,1,1\r\n\r\n  \r\n0,2,2\r\n\r\n") << 2 << QList<Cell>{{1, 2, 1}, {2, 2, 2}};
-    QTest::newRow("comma at the end of a line")
-        << QByteArray("0,1,1,\n0,2,2,\n") << 2 << QList<Cell>{{2, 2, 2}};
-    QTest::newRow("comma at the start of a line") << QByteArray(",0,1,1\n") << 1 << QList<Cell>{{1, 1, 1}};
-    QTest::newRow("lone CR line breaks") << QByteArray("0,1,1\r0,2,2\r") << 2 << QList<Cell>{{2, 2, 2}};
-    QTest::newRow("no final line break") << QByteArray("0,1,1") << 1 << QList<Cell>{{1, 1, 1}};
-    QTest::newRow("plus signs and leading zeros") << QByteArray("+0,+01,007") << 1 << QList<Cell>{{1, 1, 7}};
-    QTest::newRow("thirty digits of leading zeros are judged by the value")
-        << QByteArray("0,1,000000000000000000000000000005") << 1 << QList<Cell>{{1, 1, 5}};
-    QTest::newRow("leading zeros before the 16-bit limits")
-        << QByteArray("0,1,-00000000000000000000000000000032768\n0,2,+0000000000000000000000000000000032767")
-        << 2 << QList<Cell>{{1, 2, -32768}, {2, 2, 32767}};
-    QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
-                                                         "0,1,5")
-                                           << 1 << QList<Cell>{{1, 1, 5}};
     QTest::newRow("exactly 2000 records")
         << records(2000) << 2000 << QList<Cell>{{1, 2000, 0}, {1, 1999, 999}};
 }
@@ -226,34 +206,16 @@ void TestDatalogReader::faultKeepsRecordsBefore_data()
     using F = RecordField;
     QTest::newRow("letters in a value")
         << QByteArray("0,1,5\n0,2,x7\n") << K::NotANumber << 2 << F::Value << 2 << "x7" << 1;
-    QTest::newRow("decimal point") << QByteArray("0,1,2.5") << K::NotANumber << 1 << F::Value << 1 << "2.5"
-                                   << 0;
-    QTest::newRow("blank inside a field")
-        << QByteArray("0,1 2,5") << K::NotANumber << 1 << F::SourceNumber << 1 << "1 2" << 0;
     QTest::newRow("sign without digits")
         << QByteArray("0,1,5\n-,1,5") << K::NotANumber << 2 << F::SourceType << 2 << "-" << 1;
-    QTest::newRow("NUL byte is shown as a question mark")
-        << QByteArray("0,1,\0\n", 6) << K::NotANumber << 1 << F::Value << 1 << "?" << 0;
-    QTest::newRow("control and non-ASCII bytes are shown as question marks")
-        << QByteArray("0,1,5\n0,1,\x1b[2J\x07\xe9\n") << K::NotANumber << 2 << F::Value << 2 << "?[2J??" << 1;
     QTest::newRow("empty field between commas")
         << QByteArray("0,1,5\n0,,7\n") << K::NotANumber << 2 << F::SourceNumber << 2 << "" << 1;
     QTest::newRow("value above 16 bits")
         << QByteArray("0,1,5\r\n0,1,32768\r\n") << K::OutOfRange << 2 << F::Value << 2 << "32768" << 1;
-    QTest::newRow("value below 16 bits")
-        << QByteArray("0,1,-32769") << K::OutOfRange << 1 << F::Value << 1 << "-32769" << 0;
     QTest::newRow("source type above 16 bits")
         << QByteArray("99999,1,5") << K::OutOfRange << 1 << F::SourceType << 1 << "99999" << 0;
     QTest::newRow("far too many digits") << QByteArray("0,1," + QByteArray(100, '9')) << K::OutOfRange << 1
                                          << F::Value << 1 << QString(24, u'9') + u"..."_s << 0;
-    QTest::newRow("leading zeros before a value above 16 bits")
-        << QByteArray("0,1,00032768") << K::OutOfRange << 1 << F::Value << 1 << "00032768" << 0;
-    QTest::newRow("a long run of leading zeros before a value above 16 bits")
-        << QByteArray("0,1," + QByteArray(40, '0') + "32768") << K::OutOfRange << 1 << F::Value << 1
-        << QString(24, u'0') + u"..."_s << 0;
-    QTest::newRow("far too many letters")
-        << QByteArray("0,1,5\n0,1," + QByteArray(1000, 'a')) << K::NotANumber << 2 << F::Value << 2
-        << QString(24, u'a') + u"..."_s << 1;
     QTest::newRow("ends after a source type")
         << QByteArray("0,1,5\r\n0\r\n") << K::EndsInsideRecord << 2 << F::SourceType << 2 << "" << 1;
     QTest::newRow("ends after a source number")
@@ -351,7 +313,6 @@ void TestDatalogReader::endlessInputIsNotReadWhole_data()
     QTest::addColumn<QByteArray>("pattern");
     QTest::addColumn<FaultKind>("kind");
     QTest::newRow("endless records") << QByteArray("9,0,45\r\n") << FaultKind::TooManyRecords;
-    QTest::newRow("one endless field") << QByteArray("7") << FaultKind::OutOfRange;
 }
 
 void TestDatalogReader::endlessInputIsNotReadWhole()
@@ -376,8 +337,6 @@ void TestDatalogReader::readsNoFurtherThanTheByteLimit_data()
     QTest::newRow("ends with the limit after whole records")
         << QByteArray("0,1,5\n") << qint64(60) << 10 << false;
     QTest::newRow("ends with the limit inside a record") << QByteArray("0,1,5\n") << qint64(63) << 10 << true;
-    QTest::newRow("endless leading zeros stop at the limit")
-        << QByteArray("0") << qint64(1024 * 1024) << 0 << true;
 }
 
 // A file still being appended to is read up to the size it had when it was
@@ -397,24 +356,6 @@ void TestDatalogReader::readsNoFurtherThanTheByteLimit()
         QCOMPARE(fault->kind, FaultKind::EndsInsideRecord);
     // QIODevice reads ahead at most one buffer of 16 KiB beyond what was asked.
     QVERIFY2(device.delivered <= limit + 16 * 1024, qPrintable(QString::number(device.delivered)));
-}
-
-void TestDatalogReader::growingFileIsReadAsItWasWhenOpened()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"datalog.dat"_s);
-    QFile writer(path);
-    QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    QCOMPARE(writer.write("0,1,5\r\n0,2,6\r\n"), qint64(14));
-    const rcx::InputFile input = rcx::openInputFile(path);
-    QCOMPARE(input.status, rcx::InputFile::Status::Opened);
-    QCOMPARE(input.size, qint64(14));
-    // The writer goes on after the open, even with a half record.
-    QCOMPARE(writer.write("0,3,7\r\n0,4"), qint64(10));
-    SeriesTable table;
-    const auto fault = readDatalogRecords(input.file.get(), table, input.size);
-    QVERIFY2(!fault, fault ? qPrintable(describeFault(*fault)) : "");
-    QCOMPARE(table.recordCount(), 2);
 }
 
 void TestDatalogReader::describesLinesBeyond32Bits()

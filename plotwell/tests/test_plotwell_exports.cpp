@@ -1,5 +1,6 @@
 #include "fake_toolkit.h"
 #include "plotwell_fixture.h"
+#include "program_runner.h"
 #include "window_test.h"
 
 #include <QAction>
@@ -81,6 +82,7 @@ public:
         qputenv("HOME", QFile::encodeName(homeFolder().path()));
         for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             qunsetenv(variable);
+        rcx::keepSettingsNowhere(); // as every program's runner does
     }
 
 private Q_SLOTS:

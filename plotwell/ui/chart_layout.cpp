@@ -15,7 +15,7 @@ const QString kChartTitle = u"Datalog elements"_s;
 
 namespace {
 
-const QString kFontFamily = u"MS Sans Serif"_s;
+constexpr QStringView kFontFamily = kFormFontFamily;
 
 // The logged values are integers: marks on the value axes fall on whole
 // numbers only, however far the view is zoomed in.

@@ -3,28 +3,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace rcx::plotwell {
-
-namespace {
-
-// Qt's file dialog stores its history, last folder and view in the user's
-// settings (~/.config/QtProject.conf) whenever one is destroyed, and offers no
-// option against it. The suite keeps no settings, so user-scope settings go to
-// a place where no file can ever be made: a path below /dev/null.
-void keepSettingsNowhere()
-{
-    const QString nowhere = u"/dev/null"_s;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
-}
-
-} // namespace
 
 QString filterSuffix(const QString &filter)
 {
@@ -36,7 +20,6 @@ QString filterSuffix(const QString &filter)
 SaveChoice chooseSavePath(QWidget *parent, const SaveRequest &request,
                           const std::function<bool(QFileDialog &)> &run)
 {
-    keepSettingsNowhere();
     // Qt's own dialog, not the desktop's: a desktop dialog keeps its own list of recent files.
     QFileDialog dialog(parent, request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

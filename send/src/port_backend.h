@@ -2,21 +2,26 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QSerialPort>
 #include <QString>
 
 #include <memory>
 
 namespace rcx::send {
 
+// The interface is the platform's own words only (no serial port component's
+// types), so that a backend can be written straight on the system's API.
+
+enum class Parity { None, Odd, Even };
+enum class FlowControl { None, Hardware, Software };
+
 // What the link asks of the port every time it opens it. A baud rate of 0
 // stands for a port never opened.
 struct LineSettings {
     qint32 baudRate = 0;
-    QSerialPort::DataBits dataBits = QSerialPort::Data8;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+    int dataBits = 8;
+    Parity parity = Parity::None;
+    int stopBits = 1;
+    FlowControl flowControl = FlowControl::None;
 
     friend bool operator==(const LineSettings &a, const LineSettings &b)
     {
@@ -28,9 +33,17 @@ struct LineSettings {
 
 enum class PortAccess { ReadWrite, WriteOnly };
 
+// What kind of refusal a failed open was.
+enum class OpenErrorKind {
+    None,
+    NotFound,   // no such device
+    Permission, // the user may not open it, or another program holds it
+    Other,
+};
+
 // Why the port would not open, in the system's terms.
 struct PortOpenError {
-    QSerialPort::SerialPortError kind = QSerialPort::NoError;
+    OpenErrorKind kind = OpenErrorKind::None;
     QString reason;     // the system's words
     int systemCode = 0; // errno on Unix, GetLastError() on Windows; 0 when not known
     QString lockFile;   // when another program holds the port's lock file: that file

@@ -1,6 +1,10 @@
 #include "port_failure.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -13,33 +17,14 @@
 using namespace Qt::StringLiterals;
 
 namespace rcx::send {
-
-QString deviceOwnerGroup(const QString &path)
-{
-#ifdef Q_OS_UNIX
-    struct stat status {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    const struct group *owner = ::getgrgid(status.st_gid);
-    return owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(status.st_gid);
-#else
-    Q_UNUSED(path);
-    return {};
-#endif
-}
-
-QString currentUserName()
-{
-#ifdef Q_OS_UNIX
-    const struct passwd *user = ::getpwuid(::geteuid());
-    return user ? QString::fromLocal8Bit(user->pw_name) : QString();
-#else
-    return {};
-#endif
-}
-
 namespace {
+
+// The words a warning ends with: the number stays selected in the entry, so
+// Enter sends it again.
+QString withSendAgain(const QString &warning)
+{
+    return warning + u"\n\nPress Enter to send it again."_s;
+}
 
 // The port refuses read and write for a file we may read and write when
 // another program holds it (its lock file or an exclusive open).
@@ -53,45 +38,174 @@ bool heldByAnotherProgram(const QString &device)
 #endif
 }
 
+// The devices found and, for a USB serial adapter among them, the command
+// that makes it serial port 1 until the next start. A bind mount needs a
+// file to mount over, so a missing port is made first.
+QString otherDevicesAdvice(const QString &device, const OpenFailure &failure)
+{
+    if (failure.serialDevices.isEmpty()) {
+        return u" No other serial device was found either (/dev/ttyS* with a serial port behind them, "
+               "/dev/ttyUSB*, /dev/ttyACM*)."_s;
+    }
+    QString advice = u" Serial devices found: %1."_s.arg(failure.serialDevices.join(u", "_s));
+    const auto adapter =
+        std::find_if(failure.serialDevices.begin(), failure.serialDevices.end(), isUsbSerialDevice);
+    if (adapter != failure.serialDevices.end()) {
+        const QString makeTarget = failure.missing ? u"sudo touch %1 && "_s.arg(device) : QString();
+        advice += u" To use the USB serial adapter %1 as serial port 1 until the next start, run: "
+                  "%2sudo mount --bind %1 %3"_s.arg(*adapter, makeTarget, device);
+    }
+    return advice;
+}
+
+// What a permission problem asks of the user: to join the device's group
+// when its mode lets that group read and write (and it is not root's), or
+// else the system's device rules to give the device a group that may.
+QString permissionAdvice(const OpenFailure &failure)
+{
+    const DeviceAccess &access = failure.access;
+    const QString user = failure.userName.isEmpty() ? u"$USER"_s : failure.userName;
+    // Group membership is read at login: the new group counts from the next session on.
+    const auto joinCommand = [&](const QString &group) {
+        return u" To join it, run: sudo adduser %1 %2 and then log out and log in again."_s.arg(user, group);
+    };
+    if (!access.known) {
+        const QString allowed = u" Your user must be allowed to read and write the device (on Debian, by "
+                                "being a member of the group \"dialout\")."_s;
+        return allowed + joinCommand(u"dialout"_s);
+    }
+    if (access.groupReadWrite && !access.rootGroup) {
+        const QString join = u" Your user must be a member of the group \"%1\", which owns the device."_s;
+        return join.arg(access.group) + joinCommand(access.group);
+    }
+    const QString mode = u"%1"_s.arg(access.mode, 3, 8, QChar(u'0'));
+    const QString rules = u" The device's group and mode are set by the system's device rules (udev): a rule "
+                          "that gives it the group \"dialout\" with mode 660 lets the members of that group "
+                          "use it."_s;
+    if (access.ownedByUser) {
+        const QString own =
+            u" Your user owns the device, but its mode %1 does not let its owner read and write it."_s;
+        return own.arg(mode) + rules;
+    }
+    QString advice = access.owner == u"root"_s
+                         ? u" Only root may use the port"_s
+                         : u" Only its owner \"%1\" (or root) may use the port"_s.arg(access.owner);
+    advice +=
+        access.rootGroup
+            ? u": the device belongs to the group \"root\" (mode %1), which is no group to join."_s.arg(mode)
+            : u": its mode %1 gives its group \"%2\" no read and write access."_s.arg(mode, access.group);
+    return advice + rules;
+}
+
 } // namespace
 
-OpenFailure diagnoseOpenFailure(const QString &device, const PortOpenError &error)
+DeviceAccess deviceAccess(const QString &path)
+{
+    DeviceAccess access;
+#ifdef Q_OS_UNIX
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return access;
+    access.known = true;
+    const struct passwd *owner = ::getpwuid(status.st_uid);
+    access.owner = owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(status.st_uid);
+    const struct group *group = ::getgrgid(status.st_gid);
+    access.group = group ? QString::fromLocal8Bit(group->gr_name) : QString::number(status.st_gid);
+    access.rootGroup = status.st_gid == 0;
+    access.ownedByUser = status.st_uid == ::geteuid();
+    access.groupReadWrite = (status.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    access.mode = status.st_mode & 0777;
+#else
+    Q_UNUSED(path);
+#endif
+    return access;
+}
+
+QString currentUserName()
+{
+#ifdef Q_OS_UNIX
+    const struct passwd *user = ::getpwuid(::geteuid());
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString();
+#else
+    return {};
+#endif
+}
+
+QString lockHolder(const QString &lockFile)
+{
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Qt writes the number alone on the first line; UUCP-style locks pad it,
+    // some follow it with the program's name.
+    static const QRegularExpression kLeadingNumber(u"^\\s*(\\d+)"_s);
+    const QRegularExpressionMatch match = kLeadingNumber.match(QString::fromLocal8Bit(file.readLine(256)));
+    if (!match.hasMatch())
+        return {};
+    const QString pid = match.captured(1);
+    // The command line's first word names the program in full, where the
+    // kernel's own name for it stops at 15 characters.
+    QFile commandLine(u"/proc/%1/cmdline"_s.arg(pid));
+    QString name;
+    if (commandLine.open(QIODevice::ReadOnly))
+        name = QFileInfo(QString::fromLocal8Bit(commandLine.readAll().split('\0').value(0))).fileName();
+    return name.isEmpty() ? u"process %1"_s.arg(pid) : u"process %1 (%2)"_s.arg(pid, name);
+}
+
+OpenFailure diagnoseOpenFailure(const QString &device, const PortOpenError &error,
+                                const DeviceFolders &folders)
 {
     OpenFailure failure;
     failure.error = error.kind;
     failure.reason = error.reason;
-    failure.deviceInUse = error.kind == QSerialPort::PermissionError && heldByAnotherProgram(device);
+    failure.deviceInUse = error.kind == OpenErrorKind::Permission && heldByAnotherProgram(device);
 #ifdef Q_OS_UNIX
     // The file opened, but takes no line settings.
     failure.notASerialLine = error.systemCode == ENOTTY;
+    failure.missing = error.systemCode == ENOENT;
+    // The serial driver keeps entries for ports the machine may not have;
+    // opening one of those fails so.
+    failure.noHardware = error.systemCode == EIO;
 #endif
-    failure.ownerGroup = deviceOwnerGroup(device);
+    failure.access = deviceAccess(device);
     failure.userName = currentUserName();
+    if (failure.deviceInUse && !error.lockFile.isEmpty()) {
+        failure.lockFile = error.lockFile;
+        failure.lockHolder = lockHolder(error.lockFile);
+    }
+    if (failure.missing || failure.noHardware) {
+        failure.serialDevices = serialDevices(folders);
+        failure.serialDevices.removeAll(device);
+    }
     return failure;
 }
 
 QString openFailureMessage(const QString &device, const OpenFailure &failure)
 {
     if (failure.deviceInUse) {
-        return u"The serial port %1 could not be opened: it is in use by another program (%2). "
-               "Nothing was sent."_s.arg(device, failure.reason);
+        QString message = u"The serial port %1 could not be opened: it is in use by another program (%2). "
+                          "Nothing was sent."_s.arg(device, failure.reason);
+        if (!failure.lockHolder.isEmpty())
+            message +=
+                u" Its lock file %1 names %2 as the holder."_s.arg(failure.lockFile, failure.lockHolder);
+        else if (!failure.lockFile.isEmpty())
+            message += u" Its lock file is %1."_s.arg(failure.lockFile);
+        return message;
     }
     if (failure.notASerialLine)
         return u"%1 is not a serial port: %2. Nothing was sent."_s.arg(device, failure.reason);
+    if (failure.noHardware) {
+        return u"The serial port %1 could not be opened: there is no serial port hardware behind %1. Nothing "
+               "was sent."_s.arg(device) +
+               otherDevicesAdvice(device, failure);
+    }
     QString message =
         u"The serial port %1 could not be opened: %2. Nothing was sent."_s.arg(device, failure.reason);
-    if (failure.error == QSerialPort::PermissionError) {
-        message += failure.ownerGroup.isEmpty()
-                       ? u" Your user must be allowed to read and write the device (on Debian, by being a "
-                         "member of the group \"dialout\")."_s
-                       : u" Your user must be a member of the group \"%1\", which owns the device."_s.arg(
-                             failure.ownerGroup);
-        // Group membership is read at login: the new group counts from the next session on.
-        const QString group = failure.ownerGroup.isEmpty() ? u"dialout"_s : failure.ownerGroup;
-        const QString user = failure.userName.isEmpty() ? u"$USER"_s : failure.userName;
-        message +=
-            u" To join it, run: sudo adduser %1 %2 and then log out and log in again."_s.arg(user, group);
-    }
+    if (failure.missing)
+        message += u" send uses serial port 1, %1."_s.arg(device) + otherDevicesAdvice(device, failure);
+    if (failure.error == OpenErrorKind::Permission)
+        message += permissionAdvice(failure);
     return message;
 }
 
@@ -107,15 +221,26 @@ QString writeTimeoutReason(int timeoutMs)
 
 QString noEchoMessage(const QString &device)
 {
-    return u"No infrared tower answered on %1: the message was written to the port, but nothing echoed it "
-           "back. Check that the tower is plugged in and switched on, and that its battery is good."_s.arg(
-               device);
+    return withSendAgain(
+        u"No infrared tower answered on %1: the message was written to the port, but nothing echoed it back. "
+        "Check that the tower is plugged in and switched on, and that its battery is good."_s.arg(device));
 }
 
 QString wrongEchoMessage(const QString &device)
 {
-    return u"The infrared tower on %1 echoed the message wrongly: strong light or another transmitter nearby "
-           "may disturb it."_s.arg(device);
+    return withSendAgain(u"The infrared tower on %1 echoed the message wrongly: strong light or another "
+                         "transmitter nearby may disturb it."_s.arg(device));
+}
+
+QString shortEchoMessage(const QString &device, qsizetype echoed, qsizetype sent, int waitMs)
+{
+    return withSendAgain(
+        u"The message was written to %1, but only %2 of the %3 bytes came back within %4 ms. "
+        "A tower whose battery is low, or a USB serial adapter that holds bytes back, may "
+        "cause it."_s.arg(device)
+            .arg(echoed)
+            .arg(sent)
+            .arg(waitMs));
 }
 
 } // namespace rcx::send

@@ -46,6 +46,54 @@ int systemCodeOf(const QString &reason)
     return 0;
 }
 
+QSerialPort::Parity toQt(Parity parity)
+{
+    switch (parity) {
+    case Parity::Odd: return QSerialPort::OddParity;
+    case Parity::Even: return QSerialPort::EvenParity;
+    case Parity::None: break;
+    }
+    return QSerialPort::NoParity;
+}
+
+Parity fromQt(QSerialPort::Parity parity)
+{
+    switch (parity) {
+    case QSerialPort::OddParity: return Parity::Odd;
+    case QSerialPort::EvenParity: return Parity::Even;
+    default: return Parity::None;
+    }
+}
+
+QSerialPort::FlowControl toQt(FlowControl flow)
+{
+    switch (flow) {
+    case FlowControl::Hardware: return QSerialPort::HardwareControl;
+    case FlowControl::Software: return QSerialPort::SoftwareControl;
+    case FlowControl::None: break;
+    }
+    return QSerialPort::NoFlowControl;
+}
+
+FlowControl fromQt(QSerialPort::FlowControl flow)
+{
+    switch (flow) {
+    case QSerialPort::HardwareControl: return FlowControl::Hardware;
+    case QSerialPort::SoftwareControl: return FlowControl::Software;
+    default: return FlowControl::None;
+    }
+}
+
+OpenErrorKind fromQt(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::NoError: return OpenErrorKind::None;
+    case QSerialPort::DeviceNotFoundError: return OpenErrorKind::NotFound;
+    case QSerialPort::PermissionError: return OpenErrorKind::Permission;
+    default: return OpenErrorKind::Other;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<PortBackend> makePortBackend()
@@ -85,18 +133,18 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
     m_port = std::make_unique<QSerialPort>();
     m_port->setPortName(portName);
     m_port->setBaudRate(line.baudRate);
-    m_port->setParity(line.parity);
-    m_port->setDataBits(line.dataBits);
-    m_port->setStopBits(line.stopBits);
-    m_port->setFlowControl(line.flowControl);
+    m_port->setParity(toQt(line.parity));
+    m_port->setDataBits(QSerialPort::DataBits(line.dataBits));
+    m_port->setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    m_port->setFlowControl(toQt(line.flowControl));
     m_openError = {};
     m_errorString.clear();
     if (m_port->open(access == PortAccess::ReadWrite ? QIODevice::ReadWrite : QIODevice::WriteOnly))
         return true;
-    m_openError.kind = m_port->error();
+    m_openError.kind = fromQt(m_port->error());
     m_openError.reason = m_port->errorString();
     m_openError.systemCode = systemCodeOf(m_openError.reason);
-    if (m_openError.kind == QSerialPort::PermissionError && m_openError.systemCode == 0) {
+    if (m_openError.kind == OpenErrorKind::Permission && m_openError.systemCode == 0) {
         const QString lockFile = serialLockFile(m_port->portName());
         if (QFile::exists(lockFile))
             m_openError.lockFile = lockFile;
@@ -107,8 +155,8 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
 
 LineSettings QtPortBackend::settings() const
 {
-    return {m_port->baudRate(), m_port->dataBits(), m_port->parity(), m_port->stopBits(),
-            m_port->flowControl()};
+    return {m_port->baudRate(), int(m_port->dataBits()), fromQt(m_port->parity()),
+            m_port->stopBits() == QSerialPort::TwoStop ? 2 : 1, fromQt(m_port->flowControl())};
 }
 
 void QtPortBackend::purgeInput()

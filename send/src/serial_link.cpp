@@ -33,8 +33,8 @@ QString serialPortOne()
 #endif
 }
 
-SerialLink::SerialLink(QString portName, std::unique_ptr<PortBackend> backend)
-    : m_portName(std::move(portName)), m_port(std::move(backend))
+SerialLink::SerialLink(QString portName, DeviceFolders folders, std::unique_ptr<PortBackend> backend)
+    : m_portName(std::move(portName)), m_folders(std::move(folders)), m_port(std::move(backend))
 {
 }
 
@@ -46,7 +46,7 @@ SendOutcome SerialLink::send(const QByteArray &packet)
     const bool readable = m_port->open(m_portName, PortAccess::ReadWrite, kRcxLine);
     if (!readable && !m_port->open(m_portName, PortAccess::WriteOnly, kRcxLine))
         return {Delivery::NotSent,
-                openFailureMessage(device, diagnoseOpenFailure(device, m_port->openError())),
+                openFailureMessage(device, diagnoseOpenFailure(device, m_port->openError(), m_folders)),
                 {}};
     ++m_opens;
     m_lastApplied = m_port->settings();
@@ -108,6 +108,9 @@ SendOutcome SerialLink::judgeEcho(const QString &device, const QByteArray &packe
         return {Delivery::Echoed, {}, echo.bytes};
     if (echo.bytes.isEmpty())
         return {Delivery::NoEcho, noEchoMessage(device), {}};
+    if (packet.startsWith(echo.bytes))
+        return {Delivery::ShortEcho, shortEchoMessage(device, echo.bytes.size(), packet.size(), kEchoWaitMs),
+                echo.bytes};
     return {Delivery::WrongEcho, wrongEchoMessage(device), echo.bytes};
 }
 

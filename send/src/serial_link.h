@@ -1,6 +1,7 @@
 #pragma once
 
 #include "port_backend.h"
+#include "serial_devices.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,8 +12,7 @@ namespace rcx::send {
 
 // The RCX tower's line: 2400 baud, odd parity, 8 data bits, 1 stop bit. Flow
 // control is none.
-inline const LineSettings kRcxLine{2400, QSerialPort::Data8, QSerialPort::OddParity, QSerialPort::OneStop,
-                                   QSerialPort::NoFlowControl};
+inline constexpr LineSettings kRcxLine{2400, 8, Parity::Odd, 1, FlowControl::None};
 
 // How long the link waits for the tower's echo once the port has taken the
 // packet. The nine bytes take 41 ms on the line at 2400 baud (11 bits each),
@@ -33,6 +33,7 @@ enum class Delivery {
     Unchecked, // written; the port could not be read back, so there is no echo to judge
     NoEcho,    // written, but nothing came back: no tower, or one that does not echo
     WrongEcho, // written, but what came back differs: the light was disturbed
+    ShortEcho, // written, but only a correct start of it came back in time
 };
 
 struct SendOutcome {
@@ -52,7 +53,9 @@ struct SendOutcome {
 class SerialLink
 {
 public:
-    explicit SerialLink(QString portName = serialPortOne(),
+    // The folders are where the link looks for the machine's other serial
+    // devices when the port cannot be opened.
+    explicit SerialLink(QString portName = serialPortOne(), DeviceFolders folders = {},
                         std::unique_ptr<PortBackend> backend = makePortBackend());
 
     QString portName() const { return m_portName; }
@@ -73,6 +76,7 @@ private:
     SendOutcome judgeEcho(const QString &device, const QByteArray &packet, const Echo &echo) const;
 
     QString m_portName;
+    DeviceFolders m_folders;
     std::unique_ptr<PortBackend> m_port;
     int m_opens = 0;
     LineSettings m_lastApplied;

@@ -414,6 +414,7 @@ void TestSendWindow::failedSendShowsWhy()
     sendButton(form)->click();
 
     QCOMPARE(fake.messages.size(), 1);
+    QCOMPARE(fake.warnings, fake.messages);
     QVERIFY2(fake.messages.first().contains(said), qPrintable(fake.messages.first()));
     if (!portPresent)
         QVERIFY2(fake.messages.first().contains(port), qPrintable(fake.messages.first()));
@@ -594,11 +595,17 @@ void TestSendWindow::echoDecidesWhatTheWindowSays_data()
     QTest::newRow("nothing echoed: a warning, the number kept for another try")
         << Peer::Silent
         << u"No infrared tower answered on %1: the message was written to the port, but nothing echoed it "
-           "back. Check that the tower is plugged in and switched on, and that its battery is good."_s;
+           "back. Check that the tower is plugged in and switched on, and that its battery is good.\n\nPress "
+           "Enter to send it again."_s;
     QTest::newRow("a wrong echo: disturbed light, the number kept for another try")
         << Peer::ChangedByte
         << u"The infrared tower on %1 echoed the message wrongly: strong light or another transmitter "
-           "nearby may disturb it."_s;
+           "nearby may disturb it.\n\nPress Enter to send it again."_s;
+    QTest::newRow("a short but right echo: said how much came back, the number kept for another try")
+        << Peer::FiveBytes
+        << u"The message was written to %1, but only 5 of the 9 bytes came back within 200 ms. A tower whose "
+           "battery is low, or a USB serial adapter that holds bytes back, may cause it.\n\nPress Enter to "
+           "send it again."_s;
 }
 
 void TestSendWindow::echoDecidesWhatTheWindowSays()
@@ -626,6 +633,7 @@ void TestSendWindow::echoDecidesWhatTheWindowSays()
         QCOMPARE(textEntry(form)->text(), QString());
     } else {
         QCOMPARE(fake.messages, QStringList{said.arg(pty.slavePath())});
+        QCOMPARE(fake.warnings, fake.messages); // with the warning icon
         QCOMPARE(textEntry(form)->text(), u"42"_s);
         QCOMPARE(textEntry(form)->selectedText(), u"42"_s);
         // Enter tries again with the same number: once, no retry of its own.

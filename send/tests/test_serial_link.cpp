@@ -1,9 +1,15 @@
 #include "port_failure.h"
 #include "pseudo_terminal.h"
+#include "qt_port_backend.h"
 #include "serial_link.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -11,7 +17,11 @@
 #include <chrono>
 #include <thread>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -59,9 +69,15 @@ private Q_SLOTS:
     void portThatCannotBeOpenedIsNamedWithTheReason_data();
     void portThatCannotBeOpenedIsNamedWithTheReason();
     void portInUseIsSaidToBeInUse();
-    void permissionProblemNamesTheOwningGroup();
-    void ownerGroupIsLookedUpOnTheDevice();
-    void deniedDeviceNamesItsGroup();
+    void permissionAdviceFollowsTheDeviceMode_data();
+    void permissionAdviceFollowsTheDeviceMode();
+    void otherFailuresGiveNoGroupAdvice();
+    void ownerGroupAndModeAreLookedUpOnTheDevice();
+    void deniedDeviceOfTheUserSaysItsModeStandsInTheWay();
+    void missingOrEmptyPortListsTheSerialDevices_data();
+    void missingOrEmptyPortListsTheSerialDevices();
+    void deniedPortAsAnotherUserFollowsTheDeviceMode_data();
+    void deniedPortAsAnotherUserFollowsTheDeviceMode();
     void echoIsReadBackAndJudged_data();
     void echoIsReadBackAndJudged();
     void staleInputIsNoEchoOfTheNextPacket();
@@ -78,7 +94,7 @@ void TestSerialLink::packetArrivesWholeAtTheLineSettings()
     QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
     QCOMPARE(pty.pending(), QByteArray());
     QCOMPARE(link.opens(), 1);
-    QCOMPARE(link.lastApplied().parity, QSerialPort::OddParity);
+    QCOMPARE(link.lastApplied().parity, rcx::send::Parity::Odd);
     verifyLine(link, pty.settingsAtLastPacket());
 }
 
@@ -171,6 +187,13 @@ void TestSerialLink::portInUseIsSaidToBeInUse()
     QCOMPARE(link.opens(), 0);
     QVERIFY2(outcome.message.contains(pty.slavePath()), qPrintable(outcome.message));
     QVERIFY2(outcome.message.contains(u"in use by another program"_s), qPrintable(outcome.message));
+    // The other program here is this test: its lock file names it.
+    const QString lockFile = rcx::send::serialLockFile(pty.slavePath());
+    QVERIFY(QFile::exists(lockFile));
+    QVERIFY2(outcome.message.contains(u" Its lock file %1 names process %2 (%3) as the holder."_s.arg(
+                 lockFile, QString::number(QCoreApplication::applicationPid()),
+                 QFileInfo(QCoreApplication::applicationFilePath()).fileName())),
+             qPrintable(outcome.message));
     QCOMPARE(pty.pending(), QByteArray());
 
     // Once the other program lets go, the next send goes through.
@@ -179,50 +202,109 @@ void TestSerialLink::portInUseIsSaidToBeInUse()
     QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
 }
 
-void TestSerialLink::permissionProblemNamesTheOwningGroup()
+void TestSerialLink::permissionAdviceFollowsTheDeviceMode_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("group"); // empty: the device could not be looked up
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("notSaid");
+    const QStringList noJoining = {u"adduser"_s, u"member of"_s};
+    const QString rules =
+        u"The device's group and mode are set by the system's device rules (udev): a rule "
+        "that gives it the group \"dialout\" with mode 660 lets the members of that group use "
+        "it."_s;
+    QTest::newRow("root:dialout 660: join dialout")
+        << u"root"_s << u"dialout"_s << 0660u
+        << QStringList{u"member of the group \"dialout\""_s, u"sudo adduser alice dialout"_s,
+                       u"log out and log in again"_s}
+        << QStringList{u"Only"_s};
+    QTest::newRow("root:uucp 660: join uucp")
+        << u"root"_s << u"uucp"_s << 0660u << QStringList{u"sudo adduser alice uucp"_s} << QStringList{};
+    QTest::newRow("root:root 660: never join root, only root may use it")
+        << u"root"_s << u"root"_s << 0660u
+        << QStringList{u"Only root may use the port: the device belongs to the group \"root\" (mode 660), "
+                       "which is no group to join."_s,
+                       rules}
+        << noJoining;
+    QTest::newRow("root:dialout 600: the group has no access, so joining it would not help")
+        << u"root"_s << u"dialout"_s << 0600u
+        << QStringList{u"Only root may use the port: its mode 600 gives its group \"dialout\" no read and "
+                       "write access."_s,
+                       rules}
+        << noJoining;
+    QTest::newRow("bob:dialout 640: the group may only read")
+        << u"bob"_s << u"dialout"_s << 0640u
+        << QStringList{u"Only its owner \"bob\" (or root) may use the port: its mode 640"_s} << noJoining;
+    QTest::newRow("the user's own device, 400: its mode stands in the way")
+        << u"alice"_s << u"alice"_s << 0400u
+        << QStringList{u"Your user owns the device, but its mode 400 does not let its owner read and write it."_s,
+                       rules}
+        << noJoining;
+    QTest::newRow("device not looked up: a command that works as typed")
+        << QString() << QString() << 0u << QStringList{u"\"dialout\""_s, u"sudo adduser alice dialout"_s}
+        << QStringList{u"Only"_s};
+}
+
+void TestSerialLink::permissionAdviceFollowsTheDeviceMode()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, group);
+    QFETCH(uint, mode);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, notSaid);
+    using rcx::send::OpenFailure;
+    const QString device = u"/dev/ttyS0"_s;
+    OpenFailure failure;
+    failure.error = rcx::send::OpenErrorKind::Permission;
+    failure.reason = u"Permission denied"_s;
+    failure.userName = u"alice"_s;
+    failure.access.known = !group.isEmpty();
+    failure.access.owner = owner;
+    failure.access.group = group;
+    failure.access.rootGroup = group == u"root"_s;
+    failure.access.groupReadWrite = (mode & 060) == 060;
+    failure.access.mode = mode;
+    failure.access.ownedByUser = owner == u"alice"_s;
+    const QString message = rcx::send::openFailureMessage(device, failure);
+    QVERIFY2(
+        message.startsWith(u"The serial port /dev/ttyS0 could not be opened: Permission denied. Nothing was "
+                           "sent. "_s),
+        qPrintable(message));
+    for (const QString &words : said)
+        QVERIFY2(message.contains(words), qPrintable(message));
+    for (const QString &words : notSaid)
+        QVERIFY2(!message.contains(words), qPrintable(message));
+
+    // The user unknown: still a command that works as typed.
+    failure.userName.clear();
+    if ((failure.access.groupReadWrite && !failure.access.rootGroup) || !failure.access.known)
+        QVERIFY(rcx::send::openFailureMessage(device, failure).contains(u"sudo adduser $USER "_s));
+}
+
+void TestSerialLink::otherFailuresGiveNoGroupAdvice()
 {
     using rcx::send::OpenFailure;
     using rcx::send::openFailureMessage;
     const QString device = u"/dev/ttyS0"_s;
-    OpenFailure failure;
-    failure.error = QSerialPort::PermissionError;
-    failure.reason = u"Permission denied"_s;
-    failure.ownerGroup = u"dialout"_s;
-    failure.userName = u"alice"_s;
-    const QString denied = openFailureMessage(device, failure);
-    QVERIFY2(denied.contains(device) && denied.contains(u"Permission denied"_s), qPrintable(denied));
-    QVERIFY2(denied.contains(u"member of the group \"dialout\""_s), qPrintable(denied));
-    QVERIFY2(denied.contains(u"sudo adduser alice dialout"_s), qPrintable(denied));
-    QVERIFY2(denied.contains(u"log out and log in again"_s), qPrintable(denied));
-
-    // A device owned by another group: that group is the one to join.
-    failure.ownerGroup = u"uucp"_s;
-    const QString otherGroup = openFailureMessage(device, failure);
-    QVERIFY2(otherGroup.contains(u"sudo adduser alice uucp"_s), qPrintable(otherGroup));
-
-    // Neither the group nor the user known: still a command that works as typed.
-    failure.ownerGroup.clear();
-    failure.userName.clear();
-    const QString unknown = openFailureMessage(device, failure);
-    QVERIFY2(unknown.contains(u"sudo adduser $USER dialout"_s), qPrintable(unknown));
-
     OpenFailure busy;
-    busy.error = QSerialPort::PermissionError;
+    busy.error = rcx::send::OpenErrorKind::Permission;
     busy.reason = u"Permission error while locking the device"_s;
     busy.deviceInUse = true;
-    busy.ownerGroup = u"dialout"_s;
+    busy.access = rcx::send::deviceAccess(u"/dev/null"_s);
     const QString inUse = openFailureMessage(device, busy);
     QVERIFY2(inUse.contains(u"in use by another program"_s), qPrintable(inUse));
     QVERIFY2(!inUse.contains(u"group"_s) && !inUse.contains(u"adduser"_s), qPrintable(inUse));
 
     OpenFailure absent;
-    absent.error = QSerialPort::DeviceNotFoundError;
+    absent.error = rcx::send::OpenErrorKind::NotFound;
     absent.reason = u"No such file or directory"_s;
+    absent.missing = true;
     const QString missing = openFailureMessage(device, absent);
     QVERIFY2(!missing.contains(u"group"_s) && !missing.contains(u"adduser"_s), qPrintable(missing));
 }
 
-void TestSerialLink::ownerGroupIsLookedUpOnTheDevice()
+void TestSerialLink::ownerGroupAndModeAreLookedUpOnTheDevice()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"device"_s);
@@ -232,13 +314,26 @@ void TestSerialLink::ownerGroupIsLookedUpOnTheDevice()
     struct stat status {
     };
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
-    const struct group *owner = ::getgrgid(status.st_gid);
-    QVERIFY(owner);
-    QCOMPARE(rcx::send::deviceOwnerGroup(path), QString::fromLocal8Bit(owner->gr_name));
-    QCOMPARE(rcx::send::deviceOwnerGroup(dir.filePath(u"absent"_s)), QString());
+    const struct group *group = ::getgrgid(status.st_gid);
+    const struct passwd *owner = ::getpwuid(status.st_uid);
+    QVERIFY(group && owner);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+    const rcx::send::DeviceAccess access = rcx::send::deviceAccess(path);
+    QVERIFY(access.known);
+    QCOMPARE(access.group, QString::fromLocal8Bit(group->gr_name));
+    QCOMPARE(access.owner, QString::fromLocal8Bit(owner->pw_name));
+    QCOMPARE(access.rootGroup, status.st_gid == 0);
+    QVERIFY(access.ownedByUser);
+    QVERIFY(access.groupReadWrite);
+    QCOMPARE(access.mode, 0660u);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QVERIFY(!rcx::send::deviceAccess(path).groupReadWrite);
+    QCOMPARE(rcx::send::deviceAccess(path).mode, 0440u);
+    QVERIFY(!rcx::send::deviceAccess(dir.filePath(u"absent"_s)).known);
 }
 
-void TestSerialLink::deniedDeviceNamesItsGroup()
+void TestSerialLink::deniedDeviceOfTheUserSaysItsModeStandsInTheWay()
 {
     if (::geteuid() == 0)
         QSKIP("root may open any device, so no permission problem can be made here");
@@ -249,9 +344,126 @@ void TestSerialLink::deniedDeviceNamesItsGroup()
     const SendOutcome outcome = link.send(kPacket);
     QVERIFY(!outcome.ok());
     QVERIFY2(outcome.message.contains(pty.slavePath()), qPrintable(outcome.message));
-    QVERIFY2(outcome.message.contains(u'"' + rcx::send::deviceOwnerGroup(pty.slavePath()) + u'"'),
+    // The user owns the pseudo-terminal: no group to join would help.
+    QVERIFY2(outcome.message.contains(
+                 u"Your user owns the device, but its mode 400 does not let its owner read and write it."_s),
              qPrintable(outcome.message));
-    QVERIFY2(outcome.message.contains(u"sudo adduser "_s), qPrintable(outcome.message));
+    QVERIFY2(!outcome.message.contains(u"sudo adduser "_s), qPrintable(outcome.message));
+}
+
+void TestSerialLink::missingOrEmptyPortListsTheSerialDevices_data()
+{
+    QTest::addColumn<bool>("emptyEntry");     // the port's entry is there, with no hardware behind it
+    QTest::addColumn<QStringList>("devices"); // in the device folder; ttyS ones with hardware end in '*'
+    QTest::addColumn<QString>("said");        // %1 the port, %2 the device folder
+    const QString missing =
+        u"The serial port %1 could not be opened: No such file or directory. Nothing was sent. send uses "
+        "serial port 1, %1."_s;
+    const QString empty = u"The serial port %1 could not be opened: there is no serial port hardware behind "
+                          "%1. Nothing was sent."_s;
+    const QString noneFound =
+        u" No other serial device was found either (/dev/ttyS* with a serial port behind "
+        "them, /dev/ttyUSB*, /dev/ttyACM*)."_s;
+    QTest::newRow("missing, nothing else: said so")
+        << false << QStringList{u"ttyS1"_s, u"ttyS2"_s, u"tty0"_s} << missing + noneFound;
+    QTest::newRow("missing, a USB adapter: listed, with the command that makes it port 1")
+        << false << QStringList{u"ttyS1"_s, u"ttyS3*"_s, u"ttyUSB10"_s, u"ttyUSB2"_s, u"ttyACM0"_s}
+        << missing +
+               u" Serial devices found: %2/ttyS3, %2/ttyUSB2, %2/ttyUSB10, %2/ttyACM0. To use the USB serial "
+               "adapter %2/ttyUSB2 as serial port 1 until the next start, run: sudo touch %1 && sudo mount "
+               "--bind %2/ttyUSB2 %1"_s;
+    QTest::newRow("missing, a port with hardware: listed, no command")
+        << false << QStringList{u"ttyS1*"_s} << missing + u" Serial devices found: %2/ttyS1."_s;
+    QTest::newRow("no hardware, a USB adapter: the command binds it over the entry")
+        << true << QStringList{u"ttyUSB0"_s}
+        << empty + u" Serial devices found: %2/ttyUSB0. To use the USB serial adapter %2/ttyUSB0 as "
+                   "serial port 1 until the next start, run: sudo mount --bind %2/ttyUSB0 %1"_s;
+    QTest::newRow("no hardware, nothing else") << true << QStringList{} << empty + noneFound;
+}
+
+void TestSerialLink::missingOrEmptyPortListsTheSerialDevices()
+{
+    QFETCH(bool, emptyEntry);
+    QFETCH(QStringList, devices);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const rcx::send::DeviceFolders folders{dir.filePath(u"dev"_s), dir.filePath(u"class"_s)};
+    for (QString name : devices) {
+        const bool hardware = name.endsWith(u'*');
+        name.remove(u'*');
+        QVERIFY(QDir().mkpath(folders.ttyClass + u'/' + name));
+        QFile type(folders.ttyClass + u'/' + name + u"/type"_s);
+        QVERIFY(type.open(QIODevice::WriteOnly));
+        type.write(hardware ? "4\n" : "0\n");
+        QVERIFY(QDir().mkpath(folders.dev));
+        QFile device(folders.dev + u'/' + name);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+    }
+    // A pseudo-terminal whose slave was never unlocked fails to open as a
+    // serial driver's entry without a port does.
+    const int lockedMaster = emptyEntry ? ::posix_openpt(O_RDWR | O_NOCTTY) : -1;
+    const QString port =
+        emptyEntry ? QString::fromLocal8Bit(::ptsname(lockedMaster)) : folders.dev + u"/ttyS0"_s;
+    SerialLink link(port, folders);
+    const SendOutcome outcome = link.send(kPacket);
+    if (lockedMaster >= 0)
+        ::close(lockedMaster);
+    QCOMPARE(outcome.delivery, Delivery::NotSent);
+    QCOMPARE(outcome.message, said.arg(port, folders.dev));
+}
+
+void TestSerialLink::deniedPortAsAnotherUserFollowsTheDeviceMode_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QString>("said"); // %1 the port
+    const QString denied = u"The serial port %1 could not be opened: Permission denied. Nothing was sent."_s;
+    const QString rules = u" The device's group and mode are set by the system's device rules (udev): a rule "
+                          "that gives it the group \"dialout\" with mode 660 lets the members of that group "
+                          "use it."_s;
+    QTest::newRow("root:root 660: no group to join")
+        << u"root"_s << 0660u
+        << denied +
+               u" Only root may use the port: the device belongs to the group \"root\" (mode 660), which "
+               "is no group to join."_s +
+               rules;
+    QTest::newRow("root:dialout 600: the group has no access")
+        << u"dialout"_s << 0600u
+        << denied +
+               u" Only root may use the port: its mode 600 gives its group \"dialout\" no read and write "
+               "access."_s +
+               rules;
+    QTest::newRow("root:dialout 660: join dialout")
+        << u"dialout"_s << 0660u
+        << denied +
+               u" Your user must be a member of the group \"dialout\", which owns the device. To join it, "
+               "run: sudo adduser nobody dialout and then log out and log in again."_s;
+}
+
+// The send runs in a child started through setpriv as the user nobody,
+// without groups, so the device's owner, group and mode decide the open.
+void TestSerialLink::deniedPortAsAnotherUserFollowsTheDeviceMode()
+{
+    QFETCH(QString, group);
+    QFETCH(uint, mode);
+    QFETCH(QString, said);
+    if (::geteuid() != 0)
+        QSKIP("only root can give the device an owner and group and start the send as another user");
+    const struct group *entry = ::getgrnam(group.toLocal8Bit().constData());
+    if (!entry || !::getpwnam("nobody"))
+        QSKIP("the system has no such group or no user nobody");
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    const QByteArray slave = QFile::encodeName(pty.slavePath());
+    QCOMPARE(::chown(slave.constData(), 0, entry->gr_gid), 0);
+    QCOMPARE(::chmod(slave.constData(), mode_t(mode)), 0);
+    QProcess child;
+    child.start(u"setpriv"_s, {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
+                               QCoreApplication::applicationFilePath(), u"--send-once"_s, pty.slavePath()});
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), said.arg(pty.slavePath()));
+    QCOMPARE(pty.pending(), QByteArray());
 }
 
 void TestSerialLink::echoIsReadBackAndJudged_data()
@@ -265,9 +477,13 @@ void TestSerialLink::echoIsReadBackAndJudged_data()
     const QString noTower =
         u"No infrared tower answered on %1: the message was written to the port, but nothing "
         "echoed it back. Check that the tower is plugged in and switched on, and that its "
-        "battery is good."_s;
+        "battery is good.\n\nPress Enter to send it again."_s;
     const QString wrong = u"The infrared tower on %1 echoed the message wrongly: strong light or another "
-                          "transmitter nearby may disturb it."_s;
+                          "transmitter nearby may disturb it.\n\nPress Enter to send it again."_s;
+    const QString fiveOfNine =
+        u"The message was written to %1, but only 5 of the 9 bytes came back within "
+        "200 ms. A tower whose battery is low, or a USB serial adapter that holds bytes "
+        "back, may cause it.\n\nPress Enter to send it again."_s;
     QByteArray changed = kPacket;
     changed[5] = char(changed[5] ^ 0x01);
     QTest::newRow("tower repeats the packet: sent, nothing to say, no waiting it out")
@@ -276,8 +492,8 @@ void TestSerialLink::echoIsReadBackAndJudged_data()
         << Peer::Silent << Delivery::NoEcho << noTower << QByteArray() << 0 << true;
     QTest::newRow("a changed byte comes back: told as disturbed, as soon as it differs")
         << Peer::ChangedByte << Delivery::WrongEcho << wrong << changed << 6 << false;
-    QTest::newRow("only five bytes come back: told as disturbed")
-        << Peer::FiveBytes << Delivery::WrongEcho << wrong << kPacket.left(5) << 5 << true;
+    QTest::newRow("only five bytes come back, each right: told as short, not as wrong")
+        << Peer::FiveBytes << Delivery::ShortEcho << fiveOfNine << kPacket.left(5) << 5 << true;
     QTest::newRow("the echo comes after the wait: told as no tower")
         << Peer::Late << Delivery::NoEcho << noTower << QByteArray() << 0 << true;
 }
@@ -372,5 +588,20 @@ void TestSerialLink::portThatCannotBeReadBackSendsAsBefore()
     verifyLine(link, held);
 }
 
-QTEST_GUILESS_MAIN(TestSerialLink)
+// Started with --send-once PORT, the program sends one packet to the port
+// and prints what the person at the window would read, for the test that
+// runs it as another user.
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--send-once") == 0) {
+        QCoreApplication app(argc, argv);
+        SerialLink link(QString::fromLocal8Bit(argv[2]));
+        std::fputs(link.send(kPacket).message.toUtf8().constData(), stdout);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestSerialLink test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_serial_link.moc"

@@ -141,7 +141,7 @@ void SendWindow::sendMessage()
     QCoreApplication::processEvents();
     m_sending = false;
     if (!outcome.message.isEmpty()) {
-        showMessage(outcome.message);
+        showWarning(outcome.message);
         m_entry->setFocus();
     }
     if (m_closeRequested)

@@ -10,6 +10,7 @@ program is not started at all.
 import os
 import select
 import shlex
+import subprocess
 import threading
 import time
 import tty
@@ -130,21 +131,32 @@ class PseudoTerminal:
             os.set_blocking(self.slave, True)
 
 
+# The serial lock folder (/var/lock, on Debian a link to /run/lock) is the
+# system's, shared by every mount namespace: each program gets a private one,
+# so sends of tests running side by side never see each other's locks.
+PRIVATE_LOCKS = 'mount -t tmpfs tmpfs "$(readlink -f /var/lock)"'
+
+
 def bound_over_port_one(source):
     """A wrapper that starts the program with source bind-mounted over port 1."""
-    script = f"mount --bind {shlex.quote(source)} {PORT_ONE} && exec \"$0\""
+    script = f"{PRIVATE_LOCKS} && mount --bind {shlex.quote(source)} {PORT_ONE} && exec \"$0\""
     return ["unshare", "--mount", "--propagation", "private", "sh", "-c", script]
 
 
-def without_port_one(saved_dev):
+def without_port_one(saved_dev, usb_adapter=None):
     """A wrapper that starts the program on a /dev that has no ttyS0: a fresh tmpfs
-    with only the device nodes a desktop program needs bound back from the real one."""
+    with only the device nodes a desktop program needs bound back from the real one,
+    and usb_adapter (a pty's path) as /dev/ttyUSB0 when given."""
     saved = shlex.quote(saved_dev)
     nodes = " ".join(["null", "zero", "full", "random", "urandom", "tty"])
-    script = (f"mount --rbind /dev {saved} && mount -t tmpfs tmpfs /dev && "
+    adapter = ""
+    if usb_adapter:
+        source = shlex.quote(os.path.join(saved_dev, os.path.relpath(usb_adapter, "/dev")))
+        adapter = f"touch /dev/ttyUSB0 && mount --bind {source} /dev/ttyUSB0 && "
+    script = (f"{PRIVATE_LOCKS} && mount --rbind /dev {saved} && mount -t tmpfs tmpfs /dev && "
               f"for n in {nodes}; do touch /dev/$n && mount --bind {saved}/$n /dev/$n || exit 1; done && "
               f"mkdir /dev/pts /dev/shm && mount --rbind {saved}/pts /dev/pts && "
-              f"mount --rbind {saved}/shm /dev/shm && test ! -e {PORT_ONE} && exec \"$0\"")
+              f"mount --rbind {saved}/shm /dev/shm && {adapter}test ! -e {PORT_ONE} && exec \"$0\"")
     return ["unshare", "--mount", "--propagation", "private", "sh", "-c", script]
 
 
@@ -257,16 +269,20 @@ class FailureTest(SendTestCase):
         self.assertEqual(self.visible_windows(program), 1)
         self.assertTrue(program.running())
 
+    def assertSendIsRefused(self, program, window, keys, screenshot):
+        """Types keys and Enter: a message box comes, Enter closes it, the program stays."""
+        window.key(*keys, "Return")
+        box = self.message_box(program)
+        self.keep_screenshot(self.display, screenshot)
+        box.key("Return")
+        self.assertMessageBoxGone()
+        self.assertTrue(program.running())
+
     def test_port_that_is_no_terminal_shows_the_reason(self):
         not_a_tty = self.write("not-a-tty", b"")
         program = self.start("send", wrapper=bound_over_port_one(not_a_tty))
         window = program.window(CAPTION)
-        window.key("5", "Return")
-        box = self.message_box(program)
-        self.keep_screenshot(self.display, "send-not-a-terminal.png")
-        box.key("Return")
-        self.assertMessageBoxGone()
-        self.assertTrue(program.running())
+        self.assertSendIsRefused(program, window, ["5"], "send-not-a-terminal.png")
         self.assertEqual(os.path.getsize(not_a_tty), 0)
 
     def test_missing_port_shows_the_reason_and_the_next_send_tries_again(self):
@@ -284,6 +300,26 @@ class FailureTest(SendTestCase):
                 self.assertMessageBoxGone()
                 self.assertTrue(program.running())
                 window.key("Delete")
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(b"0\r\n")
+
+    def test_missing_port_with_a_usb_adapter_gives_the_command_that_makes_it_port_one(self):
+        saved = self.path("saved-dev")
+        os.mkdir(saved)
+        self.pty.answer_as("tower")
+        program = self.start("send", wrapper=without_port_one(saved, usb_adapter=self.pty.path))
+        window = program.window(CAPTION)
+        self.assertSendIsRefused(program, window, ["7"], "send-port-missing-usb-adapter.png")
+        self.assertEqual(self.pty.pending(), b"", "something reached the adapter")
+        # The command the message gives, run in the program's own /dev: the
+        # number kept in the entry then goes out through the adapter.
+        subprocess.run(["nsenter", "--mount", f"--target={program.proc.pid}", "sh", "-c",
+                        f"touch {PORT_ONE} && mount --bind /dev/ttyUSB0 {PORT_ONE}"], check=True)
+        window.key("Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(7).hex(" "))
+        self.assertStaysOpen(program)
+        self.assertEqual(self.visible_windows(program), 1, "a message box appeared")
         window.key("Escape")
         self.assertEnds(program)
         self.assertResult(b"0\r\n")

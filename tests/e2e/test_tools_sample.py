@@ -51,8 +51,8 @@ class SampleTest(HostTestCase):
 
     def test_unwritable_folder_is_reported_and_nothing_passes_for_success(self):
         self.write("result.log", b"older\r\n")
-        # A read-only bind mount of the working directory, seen by this program
-        # only, entered again: a folder entered before the mount is the one underneath.
+        # A read-only bind mount of the working directory, seen by this program only; the cd
+        # puts the program in the mounted folder, not in the writable one beneath it.
         readonly = ["unshare", "-m", "sh", "-c", 'mount --bind -o ro "$PWD" "$PWD" && cd "$PWD" && exec "$0"']
         program = self.start("sample", wrapper=readonly)
         program.window("Form1").click(160, 84)

@@ -1,0 +1,72 @@
+#include "program_runner.h"
+
+#include "command_line.h"
+#include "runtime_folder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSettings>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace rcx {
+namespace {
+
+// The longest the end waits for the clipboard manager: short enough that the
+// program still ends at once for the person who pressed Quit.
+constexpr std::chrono::milliseconds kClipboardHandoverWait{200};
+
+std::unique_ptr<QApplication> g_application;
+
+// Qt hands the clipboard over to the clipboard manager when the application
+// object is destroyed, and waits for the manager up to five seconds; the
+// watch ends the program once the short wait is over, whatever Qt is doing.
+void handOverClipboard()
+{
+    if (!g_application || !QGuiApplication::clipboard()->ownsClipboard())
+        return;
+    std::thread([] {
+        std::this_thread::sleep_for(kClipboardHandoverWait);
+        std::_Exit(0);
+    }).detach();
+    g_application.reset();
+}
+
+} // namespace
+
+void keepSettingsNowhere()
+{
+    const QString nowhere = u"/dev/null"_s;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
+int runProgram(int argc, char *argv[], const char *program, const char *usage,
+               const std::function<std::unique_ptr<QWidget>()> &makeWindow)
+{
+    if (const auto exitCode = answerCommandLine(argc, argv, program, usage))
+        return *exitCode;
+    keepSettingsNowhere();
+    StartupRuntimeFolder runtimeFolder;
+    g_application = std::make_unique<QApplication>(argc, argv);
+    runtimeFolder.release();
+    std::unique_ptr<QWidget> window = makeWindow();
+    window->show();
+    const int exitCode = QApplication::exec();
+    window.reset();
+    handOverClipboard();
+    g_application.reset();
+    return exitCode;
+}
+
+void endProgramNow()
+{
+    handOverClipboard();
+    std::_Exit(0);
+}
+
+} // namespace rcx
