@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void copyImageAtDevicePixels();
     void picturesCarryNoHoverAndALightPalette();
     void printsOneLandscapePageOfVectors();
+    void vectorPicturesAreClippedToThePlot();
     void exportsShowTheScreensRecordLabels_data();
     void exportsShowTheScreensRecordLabels();
     void saveDialogAddsTheTypesSuffix_data();
@@ -426,6 +428,57 @@ void TestPlotwellExports::printsOneLandscapePageOfVectors()
     QFile::remove(dir.filePath(u"printed.pdf"_s));
     print.trigger();
     QVERIFY(!dir.exists(u"printed.pdf"_s));
+}
+
+// Zoomed in, the lines run on past both ends of the view: the screen clips
+// them at the plot's edges, and so does the SVG drawing.
+void TestPlotwellExports::vectorPicturesAreClippedToThePlot()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    QByteArray log;
+    for (int record = 1; record <= 200; ++record)
+        log += "0,1," + QByteArray::number(record % 7 * 100) + "\r\n";
+    dir.write(u"datalog.dat"_s, log);
+    Plotwell form;
+    showAndLoad(form);
+    form.chart.xAxis->setRange(40.5, 160.5);
+    form.window.repaintChart();
+    form.answerDialogsWith(dir.filePath(u"zoomed.svg"_s));
+    form.saveImage.trigger();
+    QSvgRenderer svg(dir.read(u"zoomed.svg"_s));
+    QVERIFY(svg.isValid());
+    QImage drawn(form.chart.size() * 2, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        svg.render(&painter);
+    }
+    const QColor line = form.chart.seriesGraph(1)->pen().color();
+    const QRect plot = form.chart.axisRect()->rect();
+    const auto isLine = [&](int x, int y) {
+        const QColor pixel = drawn.pixelColor(x, y);
+        return std::abs(pixel.red() - line.red()) + std::abs(pixel.green() - line.green()) +
+                   std::abs(pixel.blue() - line.blue()) <
+               60;
+    };
+    int inside = 0;
+    QList<QPoint> outside;
+    for (int y = 2 * plot.top(); y <= 2 * plot.bottom(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (!isLine(x, y))
+                continue;
+            if (x >= 2 * plot.left() - 2 && x <= 2 * plot.right() + 2)
+                ++inside;
+            else if (x < 2 * form.chart.legend->outerRect().left())
+                outside.append({x, y});
+        }
+    }
+    QVERIFY(inside > 100);
+    QVERIFY2(outside.isEmpty(),
+             qPrintable(u"%1 line pixels outside the plot, the first at %2,%3"_s.arg(outside.size())
+                            .arg(outside.value(0).x())
+                            .arg(outside.value(0).y())));
 }
 
 void TestPlotwellExports::exportsShowTheScreensRecordLabels_data()

@@ -18,9 +18,34 @@ QSize chartSize(const ChartView &chart)
     return {chart.width(), chart.height()};
 }
 
+// The part of a line whose keys lie in the range, cut where it crosses an end.
+QSharedPointer<QCPGraphDataContainer> clippedToKeys(const QCPGraphDataContainer &data, const QCPRange &range)
+{
+    const auto cut = [](const QCPGraphData &from, const QCPGraphData &to, double key) {
+        return QCPGraphData(key,
+                            from.value + (key - from.key) / (to.key - from.key) * (to.value - from.value));
+    };
+    QVector<QCPGraphData> points;
+    const QCPGraphData *previous = nullptr;
+    for (auto point = data.constBegin(); point != data.constEnd(); ++point) {
+        if (previous && previous->key < range.lower && point->key > range.lower)
+            points.append(cut(*previous, *point, range.lower));
+        if (previous && previous->key < range.upper && point->key > range.upper)
+            points.append(cut(*previous, *point, range.upper));
+        if (range.contains(point->key))
+            points.append(*point);
+        previous = &*point;
+    }
+    auto clipped = QSharedPointer<QCPGraphDataContainer>::create();
+    clipped->add(points, true);
+    return clipped;
+}
+
 // While it lives, the chart is drawn as a document: the style's own light
-// palette (the screen may use a dark one) and no crosshair. The screen's
-// buffers are not redrawn meanwhile, so the window does not flicker.
+// palette (the screen may use a dark one), no crosshair, and the lines cut at
+// the ends of the view, since not every vector format keeps the plot's clip
+// (Qt's SVG generator drops it). The screen's buffers are not redrawn
+// meanwhile, so the window does not flicker.
 class DocumentLook
 {
 public:
@@ -28,9 +53,16 @@ public:
     {
         m_chart.crosshair()->setVisible(false);
         m_chart.applyColours(QApplication::style()->standardPalette());
+        for (int index = 0; index < m_chart.graphCount(); ++index) {
+            QCPGraph *line = m_chart.graph(index);
+            m_lines.append(line->data());
+            line->setData(clippedToKeys(*line->data(), line->keyAxis()->range()));
+        }
     }
     ~DocumentLook()
     {
+        for (int index = 0; index < m_lines.size(); ++index)
+            m_chart.graph(index)->setData(m_lines[index]);
         m_chart.applyColours(m_chart.palette());
         m_chart.crosshair()->setVisible(m_crosshairShown);
     }
@@ -40,6 +72,7 @@ public:
 private:
     ChartView &m_chart;
     bool m_crosshairShown;
+    QList<QSharedPointer<QCPGraphDataContainer>> m_lines; // as on screen, given back at the end
 };
 
 } // namespace
