@@ -30,8 +30,13 @@ bool holdsRegularFileNamed(const QDir &folder, const QString &name)
         return !QFileInfo(path).isHidden() && isRegularFile(path);
     // Files without Hidden and System lists neither hidden files nor pipes, sockets and
     // devices, but it keeps every link: what a link points at is judged on its own.
+#ifdef Q_OS_WIN
+    // Windows' file names ignore case: the one file the system opens by this name counts.
+    return folder.entryList({name}, QDir::Files).size() == 1 && isRegularFile(path);
+#else
     return folder.entryList({name}, QDir::Files | QDir::CaseSensitive) == QStringList{name} &&
            isRegularFile(path);
+#endif
 }
 
 InputFile openInputFile(const QString &path)

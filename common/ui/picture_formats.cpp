@@ -116,6 +116,14 @@ const QList<PictureFormat> &pictureFormats()
     return formats;
 }
 
+QList<FileType> pictureFileTypes()
+{
+    QList<FileType> types;
+    for (const PictureFormat &format : pictureFormats())
+        types.append(format.type);
+    return types;
+}
+
 const PictureFormat *pictureFormatWithSuffix(const QString &suffix)
 {
     for (const PictureFormat &format : pictureFormats())

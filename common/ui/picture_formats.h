@@ -34,6 +34,8 @@ struct PictureFormat {
 // Every picture format this build writes, in the order a save dialog offers
 // them. SVG only where Qt's SVG module was found at build time.
 const QList<PictureFormat> &pictureFormats();
+// Their file types, in the same order, as a save dialog offers them.
+QList<FileType> pictureFileTypes();
 // The picture format with this suffix, in any case; null when none is written.
 const PictureFormat *pictureFormatWithSuffix(const QString &suffix);
 

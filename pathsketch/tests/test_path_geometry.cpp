@@ -1,5 +1,7 @@
 #include "path_geometry.h"
 
+#include "map_records.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -9,23 +11,16 @@ using rcx::pathsketch::computePath;
 using rcx::pathsketch::MapPath;
 using rcx::pathsketch::MapRecord;
 using rcx::pathsketch::PathProblem;
+using rcx::pathsketch::testing::kCentre;
+using rcx::pathsketch::testing::kHeight;
+using rcx::pathsketch::testing::kWidth;
+using rcx::pathsketch::testing::record;
 
 using Records = QList<MapRecord>;
 using Points = QList<QPoint>;
 Q_DECLARE_METATYPE(PathProblem::Kind)
 
 namespace {
-
-// A record as data.txt gives it: the direction field, not yet the turn sign.
-MapRecord record(std::int16_t distance, std::int16_t direction, std::int16_t duration)
-{
-    return {distance, std::int16_t(direction > 0 ? -1 : 1), duration};
-}
-
-// The client area of the window as it opens.
-constexpr float kWidth = 6930;
-constexpr float kHeight = 5145;
-const QPoint kCentre(3465, 2572);
 
 } // namespace
 

@@ -1,22 +1,37 @@
 #include "accessible_controls.h"
 #include "fake_toolkit.h"
+#include "map_picture.h"
+#include "palettes.h"
 #include "pathsketch_window.h"
 #include "window_test.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#ifdef SUITE_HAS_SVG
+#include <QSvgRenderer>
+#endif
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
+using rcx::SaveChoice;
+using rcx::SaveRequest;
 using rcx::pathsketch::PathsketchWindow;
+using rcx::testing::ApplicationPalette;
+using rcx::testing::darkPalette;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
@@ -93,6 +108,122 @@ struct Controls {
 // What lies where data.txt is looked up.
 enum class StandIn { Nothing, Folder, Pipe };
 
+// The map's menu and its entries, found by their names.
+struct MapMenu {
+    explicit MapMenu(const PathsketchWindow &window)
+        : menu(window.findChild<QMenu *>()), saveImage(window.findChild<QAction *>(u"saveImageAction"_s)),
+          copyImage(window.findChild<QAction *>(u"copyImageAction"_s)),
+          copyPoints(window.findChild<QAction *>(u"copyPointsAction"_s)),
+          print(window.findChild<QAction *>(u"printAction"_s)),
+          fit(window.findChild<QAction *>(u"fitAction"_s))
+    {
+    }
+    bool complete() const { return menu && saveImage && copyImage && copyPoints && print && fit; }
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts.append(action->isSeparator() ? u"-"_s : action->text());
+        return texts;
+    }
+
+    QMenu *menu;
+    QAction *saveImage;
+    QAction *copyImage;
+    QAction *copyPoints;
+    QAction *print;
+    QAction *fit;
+};
+
+// The window on a run in data.txt, with its controls and its map menu; shown by ready().
+struct MapWindow {
+    explicit MapWindow(const QByteArray &bytes) : data(bytes) { form.setDataDirectory(data.directory()); }
+    bool ready()
+    {
+        form.show();
+        return QTest::qWaitForWindowActive(&form) && controls.complete() && map.complete();
+    }
+
+    FakeToolkit fake;
+    DataFolder data;
+    PathsketchWindow form;
+    Controls controls{form};
+    MapMenu map{form};
+};
+
+// The pixels of the rectangle that are ink, as a set of points.
+QSet<QPoint> inkIn(const QImage &image, const QRect &rect, const std::function<bool(QRgb)> &isInkColour)
+{
+    QSet<QPoint> ink;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (isInkColour(image.pixel(x, y)))
+                ink.insert({x, y});
+        }
+    }
+    return ink;
+}
+
+bool isDark(QRgb colour)
+{
+    return qGray(colour) < 64;
+}
+
+bool isLight(QRgb colour)
+{
+    return qGray(colour) > 192;
+}
+
+// The page contents of a PDF, its compressed streams inflated.
+QByteArray pdfContents(const QByteArray &pdf)
+{
+    QByteArray contents;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = pdf.indexOf("stream\n", from);
+        if (start < 0)
+            return contents;
+        const qsizetype dataStart = start + 7;
+        const qsizetype end = pdf.indexOf("endstream", dataStart);
+        if (end < 0)
+            return contents;
+        QByteArray data = pdf.mid(dataStart, end - dataStart);
+        // qUncompress wants the expected size in front; it grows its buffer when that is short.
+        const QByteArray inflated = qUncompress(QByteArray("\x00\x01\x00\x00", 4) + data);
+        contents += inflated.isEmpty() ? data : inflated;
+        from = end + 9;
+    }
+}
+
+// The bounding boxes of the filled shapes (m, l ... f) of PDF page contents:
+// Qt outlines its pen strokes as such shapes.
+QList<QRectF> pdfOutlines(const QString &contents)
+{
+    QList<QRectF> outlines;
+    QList<QPointF> shape;
+    static const QRegularExpression kOperation(u"([-\\d.]+) ([-\\d.]+) ([ml])\\b|\\b([fn])\\b"_s);
+    QRegularExpressionMatchIterator operations = kOperation.globalMatch(contents);
+    while (operations.hasNext()) {
+        const QRegularExpressionMatch operation = operations.next();
+        if (!operation.captured(3).isEmpty()) {
+            shape.append({operation.captured(1).toDouble(), operation.captured(2).toDouble()});
+            continue;
+        }
+        // n ends a clip path, which fills nothing.
+        if (shape.isEmpty() || operation.captured(4) == u"n"_s) {
+            shape.clear();
+            continue;
+        }
+        QRectF box(shape.front(), QSizeF(0, 0));
+        for (const QPointF &point : shape)
+            box = QRectF(QPointF(std::min(box.left(), point.x()), std::min(box.top(), point.y())),
+                         QPointF(std::max(box.right(), point.x()), std::max(box.bottom(), point.y())));
+        outlines.append(box);
+        shape.clear();
+    }
+    return outlines;
+}
+
 } // namespace
 
 class TestPathsketchWindow : public QObject
@@ -115,6 +246,20 @@ private Q_SLOTS:
     void badInputIsReportedAndTheTruePartDrawn_data();
     void badInputIsReportedAndTheTruePartDrawn();
     void assistiveToolsNameEveryControl();
+    void mapMenuOpensFromTheMouseAndEveryControlsKeys_data();
+    void mapMenuOpensFromTheMouseAndEveryControlsKeys();
+    void drawingEntriesWaitForADrawing();
+    void copyPointsPutsTheDrawnPointsOnTheClipboard();
+    void copiedImageIsTheDrawingAsShownOnWhite();
+    void picturesKeepTheScreensPixelDensity();
+    void saveWritesTheChosenFormatAsShown_data();
+    void saveWritesTheChosenFormatAsShown();
+    void saveFailureNamesTheFileAndCancelWritesNothing();
+    void printGoesToOnePageOfVectors();
+    void printFailureNamesTheFileAndCancelPrintsNothing();
+    void magnificationToFitFillsTheAreaAboveTheControls_data();
+    void magnificationToFitFillsTheAreaAboveTheControls();
+    void magnificationToFitWhenNothingCanFit();
 };
 
 void TestPathsketchWindow::layout()
@@ -139,7 +284,8 @@ void TestPathsketchWindow::layout()
     QCOMPARE(controls.turnRateLabel->text(), u"degree or rotation per second"_s);
     QCOMPARE(form.defaultButton(), controls.draw);
     QCOMPARE(form.cancelButton(), controls.quit);
-    QCOMPARE(form.dataPath(), QCoreApplication::applicationDirPath() + u"/data.txt"_s);
+    QCOMPARE(form.dataPath(),
+             QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u"/data.txt"_s));
 }
 
 void TestPathsketchWindow::tabOrderFollowsTheSettings()
@@ -174,7 +320,11 @@ void TestPathsketchWindow::missingDataEndsWithoutAResult()
     switch (standIn) {
     case StandIn::Nothing: break;
     case StandIn::Folder: QVERIFY(QDir(dataDir.path()).mkdir(u"data.txt"_s)); break;
-    case StandIn::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(dataPath).constData(), 0600), 0); break;
+    case StandIn::Pipe:
+        if (!rcx::testing::kUnixFileKinds)
+            QSKIP("pipes are a Unix file kind");
+        QVERIFY(rcx::testing::makeFifo(dataPath));
+        break;
     }
 
     FakeToolkit fake;
@@ -187,7 +337,7 @@ void TestPathsketchWindow::missingDataEndsWithoutAResult()
     QVERIFY(controls.complete());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
 
-    QCOMPARE(fake.messages, QStringList{dataPath + u" not found"_s});
+    QCOMPARE(fake.messages, QStringList{QDir::toNativeSeparators(dataPath) + u" not found"_s});
     QCOMPARE(fake.terminations, 1);
     QVERIFY(form.drawnPath().isEmpty());
     QVERIFY(!result.exists());
@@ -392,7 +542,7 @@ void TestPathsketchWindow::badInputIsReportedAndTheTruePartDrawn()
     QVERIFY(controls.complete());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
     QCOMPARE(form.drawnPath(), points);
-    QCOMPARE(fake.messages, QStringList{message.replace(u'@', data.path())});
+    QCOMPARE(fake.messages, QStringList{message.replace(u'@', QDir::toNativeSeparators(data.path()))});
     QCOMPARE(fake.terminations, 0);
     QVERIFY(form.isVisible());
     QVERIFY(!result.exists());
@@ -409,6 +559,411 @@ void TestPathsketchWindow::assistiveToolsNameEveryControl()
     QCOMPARE(walked.names,
              (QStringList{u"Form1: Pathsketch Application"_s, u"todraw: Draw map now"_s, u"Toquit: Quit"_s,
                           u"TXTMagnify: Magnifying"_s, u"TXTAngleperbump: degree or rotation per second"_s}));
+}
+
+void TestPathsketchWindow::mapMenuOpensFromTheMouseAndEveryControlsKeys_data()
+{
+    QTest::addColumn<QString>("control"); // where the focus is; empty: the mouse on the drawing
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("right button on the drawing") << QString() << 0 << 0;
+    QTest::newRow("Menu key in the magnification box") << u"TXTMagnify"_s << int(Qt::Key_Menu) << 0;
+    QTest::newRow("Shift+F10 in the turn rate box")
+        << u"TXTAngleperbump"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("Menu key on the draw button") << u"todraw"_s << int(Qt::Key_Menu) << 0;
+    QTest::newRow("Shift+F10 on the quit button")
+        << u"Toquit"_s << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("the keyboard's context menu request in a text box, as X sends the Menu key")
+        << u"TXTMagnify"_s << 0 << 0;
+}
+
+void TestPathsketchWindow::mapMenuOpensFromTheMouseAndEveryControlsKeys()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ExecutableResult result;
+    MapWindow window("100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    QCOMPARE(map.entries(), (QStringList{u"Save map as image..."_s, u"Copy map image"_s, u"Copy points"_s,
+                                         u"Print..."_s, u"-"_s, u"Magnification to fit"_s}));
+    QCOMPARE(map.saveImage->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(map.print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QVERIFY(!map.menu->isVisible());
+
+    if (control.isEmpty()) {
+        const QPoint click(100, 60);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, click, form.mapToGlobal(click));
+        QApplication::sendEvent(&form, &request);
+        QTRY_VERIFY(map.menu->isVisible());
+        QCOMPARE(map.menu->pos(), form.mapToGlobal(click));
+    } else {
+        auto *focused = form.findChild<QWidget *>(control);
+        QVERIFY(focused);
+        focused->setFocus(Qt::TabFocusReason);
+        if (key) {
+            QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        } else {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                      focused->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(focused, &request);
+        }
+        QTRY_VERIFY(map.menu->isVisible());
+        // Over the map, wherever the mouse is.
+        QVERIFY(form.mapArea().contains(form.mapFromGlobal(map.menu->pos())));
+    }
+    map.menu->close();
+    // Nothing was drawn, nothing reported.
+    QVERIFY(form.drawnPath().isEmpty());
+    QVERIFY(fake.messages.isEmpty());
+    QVERIFY(!result.exists());
+}
+
+void TestPathsketchWindow::drawingEntriesWaitForADrawing()
+{
+    MapWindow window("100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    const auto drawingEntriesEnabled = [&map = map] {
+        return map.saveImage->isEnabled() && map.copyImage->isEnabled() && map.copyPoints->isEnabled() &&
+               map.print->isEnabled();
+    };
+    const auto drawingEntriesDisabled = [&map = map] {
+        return !map.saveImage->isEnabled() && !map.copyImage->isEnabled() && !map.copyPoints->isEnabled() &&
+               !map.print->isEnabled();
+    };
+    QVERIFY(drawingEntriesDisabled());
+    QVERIFY(map.fit->isEnabled());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    QVERIFY(drawingEntriesEnabled());
+    // A draw that cannot read data.txt leaves no drawing to act on.
+    QVERIFY(QFile::remove(data.path()));
+    QVERIFY(QDir(data.directory()).mkdir(u"data.txt"_s));
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    QCOMPARE(fake.terminations, 1);
+    QVERIFY(drawingEntriesDisabled());
+}
+
+void TestPathsketchWindow::copyPointsPutsTheDrawnPointsOnTheClipboard()
+{
+    MapWindow window("100,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    QGuiApplication::clipboard()->clear();
+    map.copyPoints->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             u"Point\tX (twips)\tY (twips)\n0\t3465\t2572\n1\t4465\t2572\n2\t4465\t1572\n"_s);
+}
+
+void TestPathsketchWindow::copiedImageIsTheDrawingAsShownOnWhite()
+{
+    // Past the right edge of the window, then up: the screen cuts it at the edge.
+    MapWindow window("400,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    const QRect area = form.mapArea();
+    const QSet<QPoint> shown = inkIn(form.grab().toImage(), area, isDark);
+    QVERIFY(shown.contains({231, 171}) && shown.contains({461, 171}) && !shown.isEmpty());
+
+    QGuiApplication::clipboard()->clear();
+    map.copyImage->trigger();
+    const QImage light = QGuiApplication::clipboard()->image();
+    QCOMPARE(light.size(), form.size());
+    QCOMPARE(inkIn(light, area, isDark), shown);
+    // White paper all over, controls' strip included: no control, no focus frame.
+    QCOMPARE(inkIn(light, light.rect(), [](QRgb c) { return c != qRgb(255, 255, 255); }), shown);
+
+    // In a dark desktop theme the screen follows it; the picture stays black on white.
+    const ApplicationPalette dark(darkPalette());
+    QTRY_VERIFY(inkIn(form.grab().toImage(), area, isLight) == shown);
+    map.copyImage->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(light.format()), light);
+}
+
+void TestPathsketchWindow::picturesKeepTheScreensPixelDensity()
+{
+    MapWindow window("100,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+
+    // The window as a screen scaled by 2 paints it.
+    QImage screen(form.size() * 2, QImage::Format_RGB32);
+    screen.setDevicePixelRatio(2);
+    form.render(&screen);
+    const QRect area(QPoint(0, 0), form.mapArea().size() * 2);
+    const QSet<QPoint> shown = inkIn(screen, area, isDark);
+
+    const QImage dense = rcx::pathsketch::mapImage(form.drawnPath(), form.size(), 2);
+    QCOMPARE(dense.size(), QSize(924, 686));
+    QCOMPARE(dense.devicePixelRatio(), 2.0);
+    QCOMPARE(inkIn(dense, area, isDark), shown);
+    // Lines one logical pixel wide: two device pixels, not one, not four.
+    QVERIFY(shown.contains({500, 341}) && shown.contains({500, 342}));
+    QVERIFY(!shown.contains({500, 340}) && !shown.contains({500, 343}));
+}
+
+void TestPathsketchWindow::saveWritesTheChosenFormatAsShown_data()
+{
+    QTest::addColumn<QString>("suffix");
+    // Every format the build writes.
+    for (const rcx::PictureFormat &format : rcx::pictureFormats())
+        QTest::newRow(qPrintable(format.type.name)) << format.type.suffixes.value(0);
+}
+
+// Through Qt's file dialog, answered without its modal loop: a name typed
+// without a suffix, the file type chosen in the dialog.
+void TestPathsketchWindow::saveWritesTheChosenFormatAsShown()
+{
+    QFETCH(QString, suffix);
+    WorkingDirectory dir;
+    // Past the right edge of the window, then up: the screen cuts it at the edge.
+    MapWindow window("400,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QList<SaveRequest> requests;
+    form.setPathChooser([&, &form = form](const SaveRequest &request) {
+        requests.append(request);
+        return rcx::chooseSavePath(&form, request, [&](QFileDialog &dialog) {
+            for (const QString &filter : request.filters) {
+                if (rcx::filterSuffix(filter) == suffix)
+                    dialog.selectNameFilter(filter);
+            }
+            dialog.selectFile(dir.filePath(u"map"_s));
+            return true;
+        });
+    });
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    const QRect area = form.mapArea();
+    const QSet<QPoint> shown = inkIn(form.grab().toImage(), area, isDark);
+
+    // Ctrl+S from the magnification box, as from the menu.
+    QTest::keyClick(controls.magnify, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].title, u"Save map as image"_s);
+    QCOMPARE(requests[0].filters, rcx::fileDialogFilters(rcx::pictureFileTypes())); // the chart's list
+    QCOMPARE(requests[0].suggestedName, u"map.png"_s);
+    QVERIFY(fake.messages.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"map."_s + suffix});
+    const QByteArray bytes = dir.read(u"map."_s + suffix);
+
+    if (suffix == u"pdf"_s) {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.contains("/MediaBox [0 0 462"));
+        QVERIFY(!bytes.contains("/Subtype /Image"));
+        static const QRegularExpression kLineTo(u"[-\\d.]+ [-\\d.]+ l\\b"_s);
+        QVERIFY(QString::fromLatin1(pdfContents(bytes)).count(kLineTo) >= 1);
+        return;
+    }
+#ifdef SUITE_HAS_SVG
+    if (suffix == u"svg"_s) {
+        // Drawn in the middle of a picture twice as large: nothing of it lies outside its
+        // own rectangle, the part past the window's edge included.
+        QSvgRenderer svg(bytes);
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), form.size()));
+        QImage image(form.size() * 2, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        const QRect placed(QPoint(form.width() / 2, form.height() / 2), form.size());
+        {
+            QPainter painter(&image);
+            svg.render(&painter, placed);
+        }
+        const QSet<QPoint> ink = inkIn(image, image.rect(), isDark);
+        QVERIFY(!ink.isEmpty());
+        for (const QPoint &p : ink)
+            QVERIFY2(placed.contains(p), qPrintable(u"ink at %1, %2"_s.arg(p.x()).arg(p.y())));
+        for (const QPoint &p : {QPoint(231, 171), QPoint(350, 171), QPoint(461, 171)})
+            QVERIFY(ink.contains(p + placed.topLeft()));
+        QCOMPARE(QColor(image.pixel(placed.topLeft() + QPoint(10, 10))), QColor(Qt::white));
+        return;
+    }
+#endif
+    QImage image;
+    QVERIFY(image.loadFromData(bytes));
+    QCOMPARE(image.size(), form.size() * form.devicePixelRatio());
+    if (suffix == u"jpg"_s) {
+        // Lossy: the path's pixels dark, the paper white.
+        for (const QPoint &p : shown)
+            QVERIFY(isDark(image.pixel(p)));
+        QVERIFY(isLight(image.pixel(10, 10)) && isLight(image.pixel(231, 150)) &&
+                isLight(image.pixel(20, 300)));
+        return;
+    }
+    QCOMPARE(inkIn(image, area, isDark), shown);
+    QCOMPARE(inkIn(image, image.rect(),
+                   [](QRgb c) { return qRgb(qRed(c), qGreen(c), qBlue(c)) != qRgb(255, 255, 255); }),
+             shown);
+}
+
+void TestPathsketchWindow::saveFailureNamesTheFileAndCancelWritesNothing()
+{
+    WorkingDirectory dir;
+    MapWindow window("100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+
+    form.setPathChooser([](const SaveRequest &) { return SaveChoice(); });
+    map.saveImage->trigger();
+    QVERIFY(fake.messages.isEmpty());
+    QVERIFY(QDir(dir.path()).isEmpty());
+
+    const QString unwritable = dir.filePath(u"no such folder/map.png"_s);
+    form.setPathChooser([&](const SaveRequest &) { return SaveChoice(unwritable); });
+    map.saveImage->trigger();
+    QCOMPARE(fake.messages.size(), 1);
+    QVERIFY2(fake.messages[0].startsWith(
+                 u"The map could not be saved to %1: "_s.arg(QDir::toNativeSeparators(unwritable))) &&
+                 fake.messages[0].size() > unwritable.size() + 32,
+             qPrintable(fake.messages[0]));
+    QCOMPARE(fake.terminations, 0);
+    QVERIFY(!QDir(dir.path()).exists(u"no such folder"_s));
+}
+
+void TestPathsketchWindow::printGoesToOnePageOfVectors()
+{
+    QTemporaryDir out;
+    const QString pdfPath = out.filePath(u"map.pdf"_s);
+    MapWindow window("100,1,9\n100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    int dialogs = 0;
+    QPageLayout::Orientation offered = QPageLayout::Portrait;
+    form.setPrintDialogRunner([&](QPrinter &printer) {
+        ++dialogs;
+        offered = printer.pageLayout().orientation();
+        printer.setOutputFileName(pdfPath); // "Print to File (PDF)" in the dialog
+        return true;
+    });
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    // Ctrl+P from the magnification box, as from the menu.
+    QTest::keyClick(controls.magnify, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(offered, QPageLayout::Landscape);
+    QVERIFY(fake.messages.isEmpty());
+
+    QFile file(pdfPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF-"));
+    static const QRegularExpression kPage(u"/Type\\s*/Page[^s]"_s);
+    QCOMPARE(QString::fromLatin1(pdf).count(kPage), 1);
+    QVERIFY2(!pdf.contains("/Subtype /Image"), "the map is printed as vectors, not as a bitmap");
+    // Two lines, each drawn as a move and a line to.
+    const QString contents = QString::fromLatin1(pdfContents(pdf));
+    static const QRegularExpression kLineTo(u"[-\\d.]+ [-\\d.]+ l\\b"_s);
+    QVERIFY2(contents.count(kLineTo) >= 2, qPrintable(contents.left(2000)));
+    // The lines are as wide as the map's pixels on the page, not a hairline:
+    // the horizontal one, 67 pixels long, is outlined about 67 times longer than thick.
+    const QList<QRectF> outlines = pdfOutlines(contents);
+    const auto horizontal = std::find_if(outlines.cbegin(), outlines.cend(), [](const QRectF &outline) {
+        return outline.width() > 20 * outline.height();
+    });
+    QVERIFY(horizontal != outlines.cend());
+    QVERIFY2(horizontal->width() < 80 * horizontal->height(),
+             qPrintable(u"%1 x %2"_s.arg(horizontal->width()).arg(horizontal->height())));
+}
+
+void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
+{
+    QTemporaryDir out;
+    MapWindow window("100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+
+    const QString cancelled = out.filePath(u"cancelled.pdf"_s);
+    form.setPrintDialogRunner([&](QPrinter &printer) {
+        printer.setOutputFileName(cancelled);
+        return false;
+    });
+    map.print->trigger();
+    QVERIFY(!QFile::exists(cancelled));
+    QVERIFY(fake.messages.isEmpty());
+
+    const QString unwritable = out.filePath(u"no such folder/map.pdf"_s);
+    form.setPrintDialogRunner([&](QPrinter &printer) {
+        printer.setOutputFileName(unwritable);
+        return true;
+    });
+    map.print->trigger();
+    QCOMPARE(fake.messages,
+             QStringList{u"The map could not be printed to %1."_s.arg(QDir::toNativeSeparators(unwritable))});
+    QCOMPARE(fake.terminations, 0);
+}
+
+void TestPathsketchWindow::magnificationToFitFillsTheAreaAboveTheControls_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("magnify");
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<QPoint>("lastPixel");
+
+    // The area above the controls is pixels 0 to 461 by 0 to 279: twips -7 to 6922 by -7 to 4192.
+    // 3465 + 100 m <= 6922 up to m = 34.57.
+    QTest::newRow("a move right ends in the last column")
+        << QByteArray("100,0,0\n") << u"34.5"_s << Points{kCentre, {6915, 2572}} << QPoint(461, 171);
+    // 2572 + 100 m <= 4192 up to m = 16.2.
+    QTest::newRow("a move down ends on the row above the draw button")
+        << QByteArray("0,0,9\n100,0,0\n") << u"16.2"_s << Points{kCentre, kCentre, {3465, 4192}}
+        << QPoint(231, 279);
+    QTest::newRow("nothing to move keeps the magnification and draws the start")
+        << QByteArray("") << u"10"_s << Points{kCentre} << QPoint(231, 171);
+}
+
+void TestPathsketchWindow::magnificationToFitFillsTheAreaAboveTheControls()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, magnify);
+    QFETCH(Points, points);
+    QFETCH(QPoint, lastPixel);
+    ExecutableResult result;
+    MapWindow window(bytes);
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    QCOMPARE(form.mapArea(), QRect(0, 0, 462, 280));
+
+    map.fit->trigger();
+    QCOMPARE(controls.magnify->text(), magnify);
+    QCOMPARE(form.drawnPath(), points);
+    const QImage shown = form.grab().toImage();
+    QVERIFY(isInk(shown, lastPixel.x(), lastPixel.y()));
+    QVERIFY(fake.messages.isEmpty());
+    QVERIFY(!result.exists());
+    // The draw button draws the same again, from the box.
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    QCOMPARE(form.drawnPath(), points);
+}
+
+void TestPathsketchWindow::magnificationToFitWhenNothingCanFit()
+{
+    ExecutableResult result;
+    MapWindow window("100,0,0\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+
+    // In the smallest window the centre lies behind the controls.
+    form.resize(100, 40);
+    QTRY_COMPARE(form.size(), QSize(303, 71));
+    map.fit->trigger();
+    QCOMPARE(fake.messages,
+             QStringList{u"The map cannot fit above the controls: it starts at the centre of the "
+                         u"window, which lies behind them. Make the window taller."_s});
+    QCOMPARE(controls.magnify->text(), u"10"_s);
+    QVERIFY(form.drawnPath().isEmpty());
+
+    // Without data.txt it ends as the draw does, with the same message and no result.
+    fake.messages.clear();
+    form.resize(462, 343);
+    QVERIFY(QFile::remove(data.path()));
+    map.fit->trigger();
+    QCOMPARE(fake.messages, QStringList{QDir::toNativeSeparators(data.path()) + u" not found"_s});
+    QCOMPARE(fake.terminations, 1);
+    QVERIFY(!result.exists());
 }
 
 QTEST_MAIN(TestPathsketchWindow)

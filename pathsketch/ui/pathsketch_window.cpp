@@ -1,16 +1,26 @@
 #include "pathsketch_window.h"
 
+#include "file_writer.h"
+#include "magnification_fit.h"
 #include "map_data.h"
+#include "map_menu.h"
+#include "map_picture.h"
 #include "path_geometry.h"
+#include "points_text.h"
 #include "problem_text.h"
 #include "twips.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -47,6 +57,22 @@ QSize smallestClientSize()
     return {settingsRight + gap + buttonsWidth, gap + controlsHeight};
 }
 
+// The twips that the drawing puts on the pixels of the area, edges included.
+QRect twipsOnPixels(const QRect &pixels)
+{
+    const int half = kTwipsPerPixel / 2;
+    return {QPoint(pixels.left() * kTwipsPerPixel - half, pixels.top() * kTwipsPerPixel - half),
+            QPoint(pixels.right() * kTwipsPerPixel + half, pixels.bottom() * kTwipsPerPixel + half)};
+}
+
+// Only a regular file counts: a folder or a pipe of that name would make the
+// reading fail or wait for ever.
+bool isDataFile(const QString &path)
+{
+    const QFileInfo lookup(path);
+    return lookup.exists() && lookup.isFile();
+}
+
 } // namespace
 
 PathsketchWindow::PathsketchWindow(QWidget *parent)
@@ -76,6 +102,34 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
 
     connect(m_drawButton, &QPushButton::clicked, this, &PathsketchWindow::drawMap);
     connect(m_quitButton, &QPushButton::clicked, this, &PathsketchWindow::quit);
+
+    m_choosePath = [this](const SaveRequest &request) { return chooseSavePath(this, request); };
+    m_runPrintDialog = [this](QPrinter &printer) {
+        QPrintDialog dialog(&printer, this);
+        // The map is one page: no range of pages to choose.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    buildMapMenu();
+}
+
+// The map's menu: its pictures, its points, and the magnification that fits.
+void PathsketchWindow::buildMapMenu()
+{
+    m_mapMenu = new MapMenu(this, [this] { return mapArea(); });
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_magnifyBox, m_turnRateBox, m_drawButton, m_quitButton})
+        m_mapMenu->watch(control);
+    connect(m_mapMenu->saveImage(), &QAction::triggered, this, &PathsketchWindow::saveMapImageAs);
+    connect(m_mapMenu->copyImage(), &QAction::triggered, this, &PathsketchWindow::copyMapImage);
+    connect(m_mapMenu->copyPoints(), &QAction::triggered, this, &PathsketchWindow::copyPoints);
+    connect(m_mapMenu->print(), &QAction::triggered, this, &PathsketchWindow::printMap);
+    connect(m_mapMenu->fit(), &QAction::triggered, this, &PathsketchWindow::magnifyToFit);
+}
+
+QRect PathsketchWindow::mapArea() const
+{
+    return {0, 0, width(), m_drawButton->geometry().top()};
 }
 
 void PathsketchWindow::resizeEvent(QResizeEvent *event)
@@ -103,13 +157,11 @@ QString PathsketchWindow::dataPath() const
 void PathsketchWindow::drawMap()
 {
     m_drawnPath.clear();
+    m_mapMenu->setDrawingShown(!m_drawnPath.isEmpty());
     update();
 
-    // Only a regular file counts: a folder or a pipe of that name would make
-    // the reading fail or wait for ever.
     const QString path = dataPath();
-    const QFileInfo lookup(path);
-    if (!lookup.exists() || !lookup.isFile()) {
+    if (!isDataFile(path)) {
         showMessage(path + u" not found"_s);
         terminate();
         return;
@@ -127,6 +179,7 @@ void PathsketchWindow::drawMap()
         computePath(map.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
                     m_magnifyBox->text(), m_turnRateBox->text());
     m_drawnPath = computed.points;
+    m_mapMenu->setDrawingShown(!m_drawnPath.isEmpty());
     update();
 
     const int recordsDrawn = int(std::max<qsizetype>(0, m_drawnPath.size() - 1));
@@ -144,16 +197,93 @@ void PathsketchWindow::quit()
     close();
 }
 
+void PathsketchWindow::magnifyToFit()
+{
+    // Without data.txt the draw says so and ends the program, as always.
+    const QString path = dataPath();
+    if (isDataFile(path)) {
+        const MapData map = readMapData(path);
+        const MagnificationFit fit =
+            fitMagnification(map.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),
+                             m_turnRateBox->text(), twipsOnPixels(mapArea()));
+        switch (fit.kind) {
+        case MagnificationFit::Kind::Largest: m_magnifyBox->setText(fit.text); break;
+        case MagnificationFit::Kind::Any: break; // a point at the centre, at any magnification
+        case MagnificationFit::Kind::None:
+            // A start beyond the drawing's range is for the draw to report.
+            if (!mapArea().contains(rect().center())) {
+                showMessage(u"The map cannot fit above the controls: it starts at the centre of the window, "
+                            u"which lies behind them. Make the window taller."_s);
+                return;
+            }
+            break;
+        }
+    }
+    drawMap();
+}
+
+void PathsketchWindow::saveMapImageAs()
+{
+    const QList<FileType> types = pictureFileTypes();
+    const SaveChoice choice = m_choosePath({u"Save map as image"_s, fileDialogFilters(types), u"map.png"_s});
+    if (!choice.path.isEmpty())
+        saveMapImage(saveTarget(types, choice.type, choice.path));
+}
+
+bool PathsketchWindow::saveMapImage(const QString &path)
+{
+    return saveMapImage(saveTarget(pictureFileTypes(), 0, path));
+}
+
+bool PathsketchWindow::saveMapImage(const SaveTarget &target)
+{
+    QString reason = target.reason;
+    if (reason.isEmpty() && target.type < 0)
+        reason = u"no file was named"_s;
+    if (reason.isEmpty()) {
+        const PictureFile picture =
+            mapPictureFile(m_drawnPath, size(), pictureFormats().at(target.type).kind, devicePixelRatioF());
+        reason =
+            picture.reason.isEmpty() ? writeWholeFile(target.path, picture.bytes).reason : picture.reason;
+    }
+    if (reason.isEmpty())
+        return true;
+    showMessage(u"The map could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(target.path), reason));
+    return false;
+}
+
+void PathsketchWindow::copyMapImage()
+{
+    QGuiApplication::clipboard()->setImage(mapImage(m_drawnPath, size(), devicePixelRatioF()));
+}
+
+void PathsketchWindow::copyPoints()
+{
+    QGuiApplication::clipboard()->setText(pointsAsTabSeparatedText(m_drawnPath));
+}
+
+void PathsketchWindow::printMap()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(u"Pathsketch map"_s);
+    printer.setCreator(u"Pathsketch"_s);
+    // The window is wider than it is tall.
+    printer.setPageOrientation(width() >= height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!m_runPrintDialog(printer))
+        return;
+    if (!printMapPage(printer, m_drawnPath, size())) {
+        const QString target = printer.outputFileName().isEmpty()
+                                   ? printer.printerName()
+                                   : QDir::toNativeSeparators(printer.outputFileName());
+        showMessage(u"The map could not be printed to %1."_s.arg(target));
+    }
+}
+
 void PathsketchWindow::paintEvent(QPaintEvent *event)
 {
     Form::paintEvent(event);
-    if (m_drawnPath.isEmpty())
-        return;
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawPoint(twipsToPixels(m_drawnPath.front()));
-    for (qsizetype k = 1; k < m_drawnPath.size(); ++k)
-        painter.drawLine(twipsToPixels(m_drawnPath.at(k - 1)), twipsToPixels(m_drawnPath.at(k)));
+    paintPath(painter, m_drawnPath, palette().color(QPalette::WindowText));
 }
 
 } // namespace rcx::pathsketch

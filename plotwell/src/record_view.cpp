@@ -1,6 +1,7 @@
 #include "record_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rcx::plotwell {
 
@@ -33,6 +34,35 @@ ValueRange viewKeptInsideLog(ValueRange view, int rowCount)
     if (kept.upper > whole.upper)
         kept = {kept.lower - (kept.upper - whole.upper), whole.upper};
     return kept;
+}
+
+ValueRange viewOfRecordsBetween(double from, double to)
+{
+    const double lower = std::min(from, to);
+    const double upper = std::max(from, to);
+    double first = std::ceil(lower);
+    double last = std::floor(upper);
+    if (first > last)
+        first = last = std::round((lower + upper) / 2);
+    return {first - 0.5, last + 0.5};
+}
+
+void ViewHistory::remember(ValueRange view)
+{
+    if (!m_views.empty() && m_views.back().lower == view.lower && m_views.back().upper == view.upper)
+        return;
+    if (int(m_views.size()) == kLimit)
+        m_views.erase(m_views.begin());
+    m_views.push_back(view);
+}
+
+std::optional<ValueRange> ViewHistory::takeNewest()
+{
+    if (m_views.empty())
+        return std::nullopt;
+    const ValueRange newest = m_views.back();
+    m_views.pop_back();
+    return newest;
 }
 
 } // namespace rcx::plotwell

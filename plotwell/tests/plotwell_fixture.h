@@ -6,6 +6,7 @@
 // and mouse gestures the chart's tests use.
 
 #include "chart_view.h"
+#include "palettes.h"
 #include "plotwell_window.h"
 #include "save_dialog.h"
 
@@ -148,32 +149,8 @@ inline QPalette lightPalette()
     return palette;
 }
 
-// As a dark desktop theme gives it: light grey text on dark grey.
-inline QPalette darkPalette()
-{
-    QPalette palette(QColor(53, 53, 53));
-    palette.setColor(QPalette::Window, QColor(53, 53, 53));
-    palette.setColor(QPalette::WindowText, QColor(222, 222, 222));
-    palette.setColor(QPalette::Base, QColor(36, 36, 36));
-    palette.setColor(QPalette::Text, QColor(222, 222, 222));
-    palette.setColor(QPalette::Button, QColor(64, 64, 64));
-    palette.setColor(QPalette::ButtonText, QColor(222, 222, 222));
-    return palette;
-}
-
-// Sets the application's palette for one test and puts the old one back.
-class ApplicationPalette
-{
-public:
-    explicit ApplicationPalette(const QPalette &palette) : m_previous(QApplication::palette())
-    {
-        QApplication::setPalette(palette);
-    }
-    ~ApplicationPalette() { QApplication::setPalette(m_previous); }
-
-private:
-    QPalette m_previous;
-};
+using rcx::testing::ApplicationPalette;
+using rcx::testing::darkPalette;
 
 // A left click that is not part of a double click.
 inline void clickAt(QWidget &widget, const QPoint &point)

@@ -1,5 +1,8 @@
+#include "chart_export.h"
 #include "fake_toolkit.h"
 #include "plotwell_fixture.h"
+#include "record_tooltip.h"
+#include "toolkit.h"
 #include "window_test.h"
 
 #include <QAction>
@@ -12,10 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace rcx::plotwell;
 using namespace rcx::plotwell::testing;
 using namespace Qt::StringLiterals;
+using rcx::SaveRequest;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
@@ -43,6 +48,82 @@ int pixelsOfColour(const QImage &image, const QList<QPoint> &pixels, const QColo
     return count;
 }
 
+// 2000 records cycling through all forty sources, each a slow wave of its own height.
+QByteArray fortySeriesLog()
+{
+    QByteArray log;
+    for (int record = 0; record < kMaxRecords; ++record) {
+        const int slot = record % kSlotCount;
+        const QByteArray source = slot < 32   ? "0," + QByteArray::number(slot)
+                                  : slot < 36 ? "1," + QByteArray::number(slot - 32)
+                                  : slot < 39 ? "9," + QByteArray::number(slot - 36)
+                                              : QByteArray("14,0");
+        log += source + ',' + QByteArray::number(slot * 25 + (record / 40) % 20) + "\r\n";
+    }
+    return log;
+}
+
+// Press, move and release of the left button, with the modifiers held throughout.
+void dragOn(QWidget &widget, const QPointF &from, const QPointF &to, Qt::KeyboardModifiers modifiers)
+{
+    const auto send = [&widget, modifiers](QEvent::Type type, const QPointF &at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, held, modifiers);
+        QApplication::sendEvent(&widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// How many pixels of the image, inside the rectangle, show the colour.
+int pixelsOfColourIn(const QImage &image, const QRect &area, const QColor &colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += (image.pixel(x, y) | 0xff000000) == colour.rgb();
+    return count;
+}
+
+// How many pixels inside the rectangle are near the colour, each channel within
+// a quarter of the range: smoothed shapes blend their edges with the background.
+int pixelsNearColourIn(const QImage &image, const QRect &area, const QColor &colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += std::abs(qRed(p) - colour.red()) < 64 && std::abs(qGreen(p) - colour.green()) < 64 &&
+                     std::abs(qBlue(p) - colour.blue()) < 64;
+        }
+    }
+    return count;
+}
+
+// A toolkit that answers as the fake one does and looks at the chart while a Yes/No box is open.
+class WatchingToolkit final : public rcx::Toolkit
+{
+public:
+    explicit WatchingToolkit(FakeToolkit &fake) : m_fake(fake) { rcx::setToolkit(this); }
+    ~WatchingToolkit() override { rcx::setToolkit(&m_fake); }
+    std::function<void()> whileAsking;
+
+    void showMessage(QWidget *parent, const QString &text) override { m_fake.showMessage(parent, text); }
+    bool askYesNo(QWidget *parent, const QString &text) override
+    {
+        if (whileAsking)
+            whileAsking();
+        return m_fake.askYesNo(parent, text);
+    }
+    QString prompt(QWidget *parent, const QString &text) override { return m_fake.prompt(parent, text); }
+    void beep() override { m_fake.beep(); }
+    void terminate() override { m_fake.terminate(); }
+
+private:
+    FakeToolkit &m_fake;
+};
+
 } // namespace
 
 // The chart in the window: its keys, the crosshair and tool tip, the legend's
@@ -67,6 +148,15 @@ private Q_SLOTS:
     void crosshairFollowsTheRecordUnderTheMouse();
     void legendClickHidesAndShowsASeries();
     void legendDoubleClickMovesAndKeepsTheSeriesShown();
+    void seriesDifferInColourOrDashAndStandOut_data();
+    void seriesDifferInColourOrDashAndStandOut();
+    void legendAndToolTipShowEachSeriesDash();
+    void boxZoomsToTheRecordsInIt();
+    void previousViewGoesBackAsFarAsTheWholeLog();
+    void seriesMenuShowsHidesAndMovesASeries();
+    void askedAboutSeriesIsDrawnHighlighted();
+    void menuShowsItsShortcuts();
+    void initialChartShowsMarksThatTakeDoubleClicks();
 };
 
 void TestChartView::toolTipNamesSeriesRecordAndValue()
@@ -373,6 +463,18 @@ void TestChartView::crosshairFollowsTheRecordUnderTheMouse()
             onLine += (image.pixel(x + dx, y) | 0xff000000) == mark;
     QVERIFY2(onLine > chart.axisRect()->rect().height() / 4, qPrintable(QString::number(onLine)));
 
+    // A picture drawn without the hover state has no line there, and the screen keeps it.
+    QImage picture;
+    chart.drawWithoutHoverState([&chart, &picture] { picture = chartBitmap(chart, 1); });
+    int inPicture = 0;
+    for (int y = chart.axisRect()->rect().top() + 1; y < chart.axisRect()->rect().bottom(); ++y)
+        for (int dx = -1; dx <= 1; ++dx)
+            inPicture += (picture.pixel(x + dx, y) | 0xff000000) == mark;
+    QCOMPARE(inPicture, 0);
+    QVERIFY(chart.crosshair()->visible());
+    form.window.repaintChart();
+    QCOMPARE(chart.grab().toImage(), image);
+
     hoverAt(chart, QPointF(chart.axisRect()->rect().left() - 8, chart.axisRect()->rect().center().y()));
     QVERIFY(!chart.crosshair()->visible());
     hoverAt(chart, chart.axisRect()->rect().center());
@@ -427,6 +529,333 @@ void TestChartView::legendDoubleClickMovesAndKeepsTheSeriesShown()
     QVERIFY(!chart.seriesOnSecondaryAxis(2));
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QVERIFY(chart.seriesShown(2));
+}
+
+void TestChartView::seriesDifferInColourOrDashAndStandOut_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << lightPalette();
+    QTest::newRow("dark") << darkPalette();
+}
+
+void TestChartView::seriesDifferInColourOrDashAndStandOut()
+{
+    QFETCH(QPalette, palette);
+    ApplicationPalette applied(palette);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, fortySeriesLog());
+    Plotwell form;
+    form.window.resize(1200, 800);
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    QCOMPARE(chart.seriesCount(), 40);
+    const QColor background = palette.color(QPalette::Base);
+    // Any two series differ in colour or dash; those of one dash differ in hue, and so do series n and n
+    // + 10.
+    for (int a = 1; a <= 40; ++a) {
+        for (int b = a + 1; b <= 40; ++b) {
+            const QPen pa = chart.seriesGraph(a)->pen();
+            const QPen pb = chart.seriesGraph(b)->pen();
+            const bool sameDash = pa.style() == pb.style() && pa.dashPattern() == pb.dashPattern();
+            if (sameDash || b == a + 10)
+                QVERIFY2(std::abs(pa.color().hslHue() - pb.color().hslHue()) >= 15 ||
+                             (pa.color().hslSaturation() < 30) != (pb.color().hslSaturation() < 30),
+                         qPrintable(u"series %1 and %2 look alike"_s.arg(a).arg(b)));
+        }
+    }
+    // Every series' line, as drawn, stands out from the background.
+    form.window.repaintChart();
+    const QImage image = chart.grab().toImage();
+    const QRect plot = chart.axisRect()->rect().adjusted(1, 1, -1, -1);
+    for (int series = 1; series <= 40; ++series) {
+        const QColor colour = chart.seriesGraph(series)->pen().color();
+        QVERIFY2(pixelsOfColourIn(image, plot, colour) > 20,
+                 qPrintable(u"series %1 not drawn"_s.arg(series)));
+        const double ratio = contrast(colour.rgb(), background.rgb());
+        QVERIFY2(ratio >= 3, qPrintable(u"series %1: contrast %2"_s.arg(series).arg(ratio)));
+    }
+}
+
+void TestChartView::legendAndToolTipShowEachSeriesDash()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, fortySeriesLog());
+    Plotwell form;
+    form.window.resize(1200, 800);
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    form.window.repaintChart();
+    const QImage image = chart.grab().toImage();
+    // The icon row of a dashed series' legend entry has gaps of background between its dashes; a solid one
+    // has none.
+    const auto gapsInIcon = [&](int series) {
+        const QCPAbstractLegendItem *entry = chart.legend->itemWithPlottable(chart.seriesGraph(series));
+        const QRect icon(entry->rect().topLeft() + QPoint(chart.legend->iconTextPadding() / 2, 0),
+                         chart.legend->iconSize());
+        const QColor colour = chart.seriesGraph(series)->pen().color();
+        int row = -1;
+        for (int y = entry->rect().top(); y <= entry->rect().bottom() && row < 0; ++y)
+            if (pixelsOfColourIn(image, QRect(icon.left(), y, icon.width(), 1), colour) > icon.width() / 3)
+                row = y;
+        if (row < 0)
+            return -1;
+        // Runs of the colour along the row: one for a solid line.
+        int runs = 0;
+        bool inked = false;
+        for (int x = icon.left(); x <= icon.right(); ++x) {
+            const bool now = (image.pixel(x, row) | 0xff000000) == colour.rgb();
+            runs += now && !inked;
+            inked = now;
+        }
+        return runs - 1;
+    };
+    QCOMPARE(gapsInIcon(1), 0);
+    for (int series : {11, 21, 31})
+        QVERIFY2(gapsInIcon(series) >= 1, qPrintable(u"series %1: %2"_s.arg(series).arg(gapsInIcon(series))));
+
+    // The tool tip: a line per series after a swatch of its line, in its colour and dash.
+    hoverAt(chart, QPointF(chart.xAxis->coordToPixel(1000), chart.axisRect()->rect().center().y()));
+    auto *tip = chart.findChild<RecordToolTip *>(u"chartToolTip"_s);
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->isVisible());
+    QCOMPARE(tip->lines().size(), 41);
+    QCOMPARE(tip->lines()[0].text, u"Record 1000"_s);
+    QCOMPARE(chart.toolTipAt(QPointF(chart.xAxis->coordToPixel(1000), chart.axisRect()->rect().center().y()))
+                 .split(u'\n')
+                 .size(),
+             41);
+    const QImage shown = tip->grab().toImage();
+    for (int series : {1, 11, 40}) {
+        const QColor colour = chart.seriesGraph(series)->pen().color();
+        QVERIFY2(tip->lines()[series].text.startsWith(chart.seriesGraph(series)->name() + u": "_s),
+                 qPrintable(tip->lines()[series].text));
+        QVERIFY2(pixelsOfColourIn(shown, tip->swatchRect(series), colour) >= 8,
+                 qPrintable(u"swatch of series %1"_s.arg(series)));
+    }
+    QVERIFY(pixelsOfColourIn(shown, tip->swatchRect(0), chart.seriesGraph(1)->pen().color()) == 0);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&chart, &leave);
+    QVERIFY(!tip->isVisible());
+}
+
+void TestChartView::boxZoomsToTheRecordsInIt()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    const double y = chart.axisRect()->rect().center().y();
+    const auto at = [&chart, y](double record) { return QPointF(chart.xAxis->coordToPixel(record), y); };
+    // Shift and a drag: the records whose middle lies in the box, 21 to 40.
+    dragOn(chart, at(40.7), at(20.2), Qt::ShiftModifier);
+    QCOMPARE(chart.xAxis->range().lower, 20.5);
+    QCOMPARE(chart.xAxis->range().upper, 40.5);
+    // The value axis fits them: Sen1 reaches 400 there, Var1 starts at 21.
+    QVERIFY(chart.yAxis->range().upper < 440 && chart.yAxis->range().lower > 0);
+    // A drag without Shift still pans, by as many records as the mouse moved.
+    dragOn(chart, at(30), at(25), Qt::NoModifier);
+    QCOMPARE(chart.xAxis->range().size(), 20.0);
+    QVERIFY2(std::abs(chart.xAxis->range().lower - 25.5) < 0.2,
+             qPrintable(QString::number(chart.xAxis->range().lower)));
+    // A Shift+click is not a box.
+    const QCPRange before = chart.xAxis->range();
+    dragOn(chart, at(30), at(30), Qt::ShiftModifier);
+    QCOMPARE(chart.xAxis->range(), before);
+    // A box narrower than a record's middle to middle shows the records around the nearest one.
+    dragOn(chart, at(33.6), at(33.9), Qt::ShiftModifier);
+    QCOMPARE(chart.xAxis->range().center(), 34.0);
+    QCOMPARE(chart.xAxis->range().size(), 5.0);
+}
+
+void TestChartView::previousViewGoesBackAsFarAsTheWholeLog()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    auto *previous = form.window.findChild<QAction *>(u"previousViewAction"_s);
+    QVERIFY(previous);
+    QCOMPARE(previous->text(), u"Previous view"_s);
+    chart.setFocus(Qt::TabFocusReason);
+    const double y = chart.axisRect()->rect().center().y();
+    const auto at = [&chart, y](double record) { return QPointF(chart.xAxis->coordToPixel(record), y); };
+    const auto view = [&chart] { return qMakePair(chart.xAxis->range().lower, chart.xAxis->range().upper); };
+
+    dragOn(chart, at(10.2), at(60.7), Qt::ShiftModifier); // 10.5 to 60.5
+    QTest::keyClick(&chart, Qt::Key_Plus);                // 15.5 to 55.5
+    QTest::keyClick(&chart, Qt::Key_Right);               // 19.5 to 59.5
+    dragOn(chart, at(40), at(30), Qt::NoModifier);        // about ten records on
+    QVERIFY(view().first > 25);
+    QTest::keyClick(&chart, Qt::Key_Home);
+    QCOMPARE(view(), qMakePair(0.5, 100.5));
+
+    // Backspace, Alt+Left and the menu entry each go back one step.
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QVERIFY(view().first > 25);
+    QTest::keyClick(&chart, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(view(), qMakePair(19.5, 59.5));
+    previous->trigger();
+    QCOMPARE(view(), qMakePair(15.5, 55.5));
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(view(), qMakePair(10.5, 60.5));
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(view(), qMakePair(0.5, 100.5));
+    // As far as the whole log, and no further.
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(view(), qMakePair(0.5, 100.5));
+    // Neither key reaches the window's buttons.
+    QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+void TestChartView::seriesMenuShowsHidesAndMovesASeries()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    auto *seriesMenu = form.window.findChild<QMenu *>(u"seriesMenu"_s);
+    QVERIFY(seriesMenu);
+    QCOMPARE(seriesMenu->title(), u"Series"_s);
+    const auto entries = [seriesMenu] {
+        Q_EMIT seriesMenu->aboutToShow();
+        QStringList texts;
+        for (const QAction *action : seriesMenu->actions())
+            texts << (action->isSeparator() ? u"-"_s
+                                            : (action->isChecked() ? u"[x] "_s : u"[ ] "_s) + action->text());
+        return texts;
+    };
+    QCOMPARE(entries(),
+             (QStringList{u"[x] Tim2"_s, u"[x] Sen1"_s, u"-"_s, u"[ ] Move to the other axis..."_s}));
+    // Choosing a checked series hides it, and the menu shows it unchecked.
+    seriesMenu->actions()[1]->trigger();
+    QVERIFY(!chart.seriesShown(2));
+    QCOMPARE(entries().at(1), u"[ ] Sen1"_s);
+    seriesMenu->actions()[1]->trigger();
+    QVERIFY(chart.seriesShown(2));
+
+    // Moving asks the contracted question; Yes moves it, and the menu names it by its axis.
+    QMenu *move = seriesMenu->actions()[3]->menu();
+    QVERIFY(move);
+    QCOMPARE(move->actions().size(), 2);
+    fake.yesNoAnswers << true;
+    move->actions()[1]->trigger();
+    QCOMPARE(fake.questions, QStringList{u"Ok to put the serie on the other axis?"_s});
+    QVERIFY(chart.seriesOnSecondaryAxis(2));
+    QCOMPARE(entries().at(1), u"[x] Sen1 (right axis)"_s);
+    move = seriesMenu->actions()[3]->menu();
+    move->actions()[1]->trigger(); // answered No
+    QCOMPARE(fake.questions.size(), 2);
+    QVERIFY(chart.seriesOnSecondaryAxis(2));
+
+    // "Graduation..." asks the contracted prompt and sets the record axis' spacing.
+    auto *graduation = form.window.findChild<QAction *>(u"graduationAction"_s);
+    QVERIFY(graduation);
+    QCOMPARE(graduation->text(), u"Graduation..."_s);
+    fake.promptAnswers.enqueue(u"3.5"_s);
+    graduation->trigger();
+    QCOMPARE(fake.prompts, QStringList{u"Distance between each graduation?"_s});
+    QCOMPARE(chart.recordLabelSpacing(), 4);
+    QCOMPARE(chart.recordTickSpacing(), 4);
+}
+
+void TestChartView::askedAboutSeriesIsDrawnHighlighted()
+{
+    FakeToolkit fake;
+    WatchingToolkit watching(fake);
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    form.window.repaintChart();
+    const QRect plot = chart.axisRect()->rect().adjusted(1, 1, -1, -1);
+    const QColor var1 = chart.seriesGraph(1)->pen().color();
+    const QColor sen1 = chart.seriesGraph(2)->pen().color();
+    const QImage before = chart.grab().toImage();
+    const int var1Before = pixelsOfColourIn(before, plot, var1);
+    QVERIFY(pixelsOfColourIn(before, plot, sen1) > 50);
+    int var1While = 0;
+    int sen1While = -1;
+    watching.whileAsking = [&] {
+        const QImage image = chart.grab().toImage();
+        var1While = pixelsOfColourIn(image, plot, var1);
+        sen1While = pixelsOfColourIn(image, plot, sen1);
+    };
+    fake.yesNoAnswers << false;
+    doubleClickAt(chart, chart.legend->item(0)->rect().center()); // Var1
+    QTRY_COMPARE(fake.questions, QStringList{u"Ok to put the serie on the other axis?"_s});
+    // Thicker while asked about: far more of its pixels; the other faded out of its own colour.
+    QVERIFY2(var1While > 2 * var1Before, qPrintable(u"%1 against %2"_s.arg(var1While).arg(var1Before)));
+    QCOMPARE(sen1While, 0);
+    // Drawn as before once answered.
+    const QImage after = chart.grab().toImage();
+    QCOMPARE(pixelsOfColourIn(after, plot, var1), var1Before);
+    QVERIFY(pixelsOfColourIn(after, plot, sen1) > 50);
+}
+
+void TestChartView::menuShowsItsShortcuts()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    Plotwell form;
+    const auto shortcutOf = [&form](const char *name) {
+        auto *action = form.window.findChild<QAction *>(QString::fromLatin1(name));
+        if (!action || !action->isShortcutVisibleInContextMenu())
+            return QStringList();
+        QStringList keys;
+        for (const QKeySequence &key : action->shortcuts())
+            keys << key.toString();
+        return keys;
+    };
+    QCOMPARE(shortcutOf("resetViewAction"), QStringList{u"Home"_s});
+    QCOMPARE(shortcutOf("previousViewAction"), (QStringList{u"Backspace"_s, u"Alt+Left"_s}));
+    QCOMPARE(shortcutOf("copyDataAction"), QStringList{u"Ctrl+C"_s});
+    QCOMPARE(shortcutOf("saveImageAction"), QStringList{u"Ctrl+S"_s});
+}
+
+void TestChartView::initialChartShowsMarksThatTakeDoubleClicks()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir; // no datalog.dat: the initial chart stays
+    Plotwell form;
+    form.window.resize(1000, 800); // a record's value apart is room for a mark
+    form.window.show();
+    QTRY_COMPARE(fake.messages.size(), 1);
+    ChartView &chart = form.chart;
+    QCOMPARE(chart.seriesCount(), 40);
+    form.window.repaintChart();
+    const QImage image = chart.grab().toImage();
+    // Each of the forty single values is a mark on the first record, in its series' colour above and
+    // below the value's own row, where a line alone draws nothing.
+    for (int series = 1; series <= 40; ++series) {
+        const QPoint at(int(chart.xAxis->coordToPixel(1)),
+                        int(std::lround(chart.yAxis->coordToPixel(*chart.grid().cell(1, series)))));
+        const QColor colour = chart.seriesGraph(series)->pen().color();
+        const int inked = pixelsNearColourIn(image, QRect(at.x() - 6, at.y() - 6, 13, 5), colour) +
+                          pixelsNearColourIn(image, QRect(at.x() - 6, at.y() + 2, 13, 5), colour);
+        QVERIFY2(inked >= 4, qPrintable(u"C%1: %2 pixels"_s.arg(series).arg(inked)));
+    }
+    // A double click on one of them asks about that series: C15 holds 35, alone.
+    fake.yesNoAnswers << true;
+    const QPoint c15(int(chart.xAxis->coordToPixel(1)), int(chart.yAxis->coordToPixel(35)));
+    doubleClickAt(chart, c15);
+    QTRY_COMPARE(fake.questions, QStringList{u"Ok to put the serie on the other axis?"_s});
+    QVERIFY(chart.seriesOnSecondaryAxis(15));
+    // Panned past the first record, the marks are gone with it.
+    chart.xAxis->setRange(30.5, 60.5);
+    form.window.repaintChart();
+    const QImage panned = chart.grab().toImage();
+    QCOMPARE(pixelsOfColourIn(panned, chart.axisRect()->rect().adjusted(-6, 0, 0, 0),
+                              chart.seriesGraph(1)->pen().color()),
+             0);
 }
 
 QTEST_MAIN(TestChartView)

@@ -22,6 +22,9 @@
 using namespace rcx::plotwell;
 using namespace rcx::plotwell::testing;
 using namespace Qt::StringLiterals;
+using rcx::chooseSavePath;
+using rcx::SaveChoice;
+using rcx::SaveRequest;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
@@ -112,9 +115,11 @@ private Q_SLOTS:
 void TestPlotwellExports::initTestCase()
 {
     QVERIFY(homeFolder().isValid());
+#ifndef Q_OS_WIN // where the home and settings folders are the user's profile, set by no variable
     QCOMPARE(QDir::homePath(), QDir(homeFolder().path()).canonicalPath());
     QVERIFY(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).startsWith(QDir::homePath()));
+#endif
 }
 
 void TestPlotwellExports::menuOffersTheExports()
@@ -128,7 +133,8 @@ void TestPlotwellExports::menuOffersTheExports()
     for (const QAction *action : menu->actions())
         texts << (action->isSeparator() ? u"-"_s : action->text());
     QCOMPARE(texts, (QStringList{u"Save chart as image..."_s, u"Copy chart image"_s, u"Copy data"_s,
-                                 u"Save data as CSV..."_s, u"Print..."_s, u"-"_s, u"Reset view"_s}));
+                                 u"Save data as CSV..."_s, u"Print..."_s, u"-"_s, u"Previous view"_s,
+                                 u"Reset view"_s, u"Graduation..."_s, u"Series"_s}));
 }
 
 void TestPlotwellExports::pngKeepsEveryDevicePixel()
@@ -145,9 +151,14 @@ void TestPlotwellExports::pngKeepsEveryDevicePixel()
     form.saveImage.trigger();
     QCOMPARE(form.requests.size(), 1);
     QCOMPARE(form.requests[0].title, u"Save chart as image"_s);
+#ifdef SUITE_HAS_SVG
     QCOMPARE(form.requests[0].filters,
              (QStringList{u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s,
                           u"JPEG image (*.jpg *.jpeg)"_s, u"BMP image (*.bmp)"_s}));
+#else // a build without Qt's SVG module offers no SVG
+    QCOMPARE(form.requests[0].filters, (QStringList{u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s,
+                                                    u"JPEG image (*.jpg *.jpeg)"_s, u"BMP image (*.bmp)"_s}));
+#endif
     QCOMPARE(form.requests[0].suggestedName, u"datalog.png"_s);
 
     const QByteArray bytes = dir.read(u"chart.png"_s);
@@ -170,7 +181,9 @@ void TestPlotwellExports::vectorFormatsByTheChosenType_data()
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("pdf") << u"chart.pdf"_s << QByteArray("%PDF-") << QByteArray("/MediaBox");
     QTest::newRow("PDF in capitals") << u"CHART.PDF"_s << QByteArray("%PDF-") << QByteArray("/MediaBox");
+#ifdef SUITE_HAS_SVG
     QTest::newRow("svg") << u"chart.svg"_s << QByteArray("<?xml") << QByteArray("<svg");
+#endif
 }
 
 void TestPlotwellExports::vectorFormatsByTheChosenType()
@@ -205,16 +218,22 @@ void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile_data()
     QTest::addColumn<QByteArray>("magic");
     QTest::newRow("PDF chosen, a name with a dot")
         << false << 1 << u"chart.v2"_s << u"chart.v2"_s << QByteArray("%PDF-");
+#ifdef SUITE_HAS_SVG
     QTest::newRow("SVG chosen, a name ending in a dot")
         << false << 2 << u"chart."_s << u"chart.svg"_s << QByteArray("<?xml");
+#endif
     QTest::newRow("PNG chosen, .jpg typed")
         << false << 0 << u"grafik.jpg"_s << u"grafik.jpg"_s << QByteArray("\xff\xd8\xff");
     QTest::newRow("PDF chosen, .jpeg typed")
         << false << 1 << u"grafik.jpeg"_s << u"grafik.jpeg"_s << QByteArray("\xff\xd8\xff");
     QTest::newRow("PNG chosen, .bmp typed")
         << false << 0 << u"grafik.bmp"_s << u"grafik.bmp"_s << QByteArray("BM");
+#ifdef SUITE_HAS_SVG
     QTest::newRow("PNG chosen, .svg typed")
         << false << 0 << u"chart.svg"_s << u"chart.svg"_s << QByteArray("<?xml");
+#else
+    QTest::newRow(".svg cannot be written") << false << 0 << u"chart.svg"_s << QString() << QByteArray();
+#endif
     QTest::newRow(".gif cannot be written") << false << 0 << u"grafik.gif"_s << QString() << QByteArray();
     QTest::newRow("CSV chosen, a name ending in a dot")
         << true << 0 << u"data."_s << u"data.csv"_s << QByteArray("Record,Tim2");
@@ -238,7 +257,7 @@ void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile()
     QStringList files{u"datalog.dat"_s};
     if (saved.isEmpty()) {
         QCOMPARE(fake.messages.size(), 1);
-        QVERIFY2(fake.messages[0].contains(dir.filePath(typed)) &&
+        QVERIFY2(fake.messages[0].contains(QDir::toNativeSeparators(dir.filePath(typed))) &&
                      fake.messages[0].contains(u"cannot be written"_s),
                  qPrintable(fake.messages[0]));
     } else {
@@ -576,6 +595,9 @@ void TestPlotwellExports::saveDialogAddsTheTypesSuffix()
 // Qt's file dialog writes its history into the user's settings when it goes; nothing may stay.
 void TestPlotwellExports::saveDialogLeavesNothingInHome()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the home folder cannot be set aside for the test on Windows");
+#endif
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);

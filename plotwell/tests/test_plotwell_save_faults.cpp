@@ -27,6 +27,8 @@
 using namespace rcx::plotwell;
 using namespace rcx::plotwell::testing;
 using namespace Qt::StringLiterals;
+using rcx::filterSuffix;
+using rcx::SaveRequest;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 

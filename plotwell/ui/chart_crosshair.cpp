@@ -3,9 +3,6 @@
 #include "chart_grid.h"
 #include "numeric.h"
 
-#include <QStringList>
-#include <QToolTip>
-
 using namespace Qt::StringLiterals;
 
 namespace rcx::plotwell {
@@ -37,24 +34,17 @@ void ChartCrosshair::showOnRecord(int record)
         layer()->replot();
 }
 
-QString recordToolTip(const ChartGrid &grid, int record, const QVector<QCPGraph *> &series)
+QVector<ToolTipLine> recordToolTip(const ChartGrid &grid, int record, const ChartSeries &series)
 {
-    QStringList lines{u"Record %1"_s.arg(grid.rowLabel(record))};
-    for (int column = 1; column <= series.size(); ++column) {
-        if (!series[column - 1]->visible())
+    QVector<ToolTipLine> lines{{u"Record %1"_s.arg(grid.rowLabel(record)), std::nullopt}};
+    for (int column = 1; column <= series.count(); ++column) {
+        if (!series.shown(column))
             continue;
         if (const auto value = grid.cell(record, column))
-            lines.append(u"%1: %2"_s.arg(series[column - 1]->name(), decimalText(*value)));
+            lines.append(
+                {u"%1: %2"_s.arg(series.graph(column)->name(), decimalText(*value)), series.style(column)});
     }
-    return lines.size() > 1 ? lines.join(u'\n') : QString();
-}
-
-void showRecordToolTip(QWidget *widget, const QPoint &globalPos, const QString &text)
-{
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(globalPos, text, widget);
+    return lines.size() > 1 ? lines : QVector<ToolTipLine>();
 }
 
 } // namespace rcx::plotwell

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "chart_series.h"
 #include "qcustomplot_include.h"
+#include "record_tooltip.h"
 
 #include <QString>
 #include <QVector>
@@ -23,9 +25,7 @@ public:
 };
 
 // "Record 17" and then a line per shown series ("Var3: 42", named as its legend
-// entry) with a value at that record; empty when no series has one.
-QString recordToolTip(const ChartGrid &grid, int record, const QVector<QCPGraph *> &series);
-// Shows the text as the widget's tool tip at that point of the screen; hides the tool tip for no text.
-void showRecordToolTip(QWidget *widget, const QPoint &globalPos, const QString &text);
+// entry, with its style's swatch) with a value at that record; none when no series has one.
+QVector<ToolTipLine> recordToolTip(const ChartGrid &grid, int record, const ChartSeries &series);
 
 } // namespace rcx::plotwell

@@ -1,5 +1,6 @@
 #include "chart_export.h"
 
+#include "chart_layout.h"
 #include "chart_view.h"
 
 #include <QApplication>
@@ -10,8 +11,6 @@ using namespace Qt::StringLiterals;
 namespace rcx::plotwell {
 
 namespace {
-
-const QString kDocumentTitle = u"Datalog elements"_s;
 
 QSize chartSize(const ChartView &chart)
 {
@@ -44,15 +43,18 @@ QSharedPointer<QCPGraphDataContainer> clippedToKeys(const QCPGraphDataContainer 
 // While it lives, the chart is drawn as a document: the style's own light
 // palette (the screen may use a dark one), no crosshair, and the lines cut at
 // the ends of the view, since not every vector format keeps the plot's clip
-// (Qt's SVG generator drops it). The screen's buffers are not redrawn
-// meanwhile, so the window does not flicker.
+// (Qt's SVG generator drops it). The chart recolours itself on the palette
+// change, as on the screen's own; nothing reaches the screen meanwhile, since
+// the event loop does not run before the palette is given back.
 class DocumentLook
 {
 public:
-    explicit DocumentLook(ChartView &chart) : m_chart(chart), m_crosshairShown(chart.crosshair()->visible())
+    explicit DocumentLook(ChartView &chart)
+        : m_chart(chart), m_ownPalette(chart.testAttribute(Qt::WA_SetPalette)), m_palette(chart.palette()),
+          m_crosshairShown(chart.crosshair()->visible())
     {
         m_chart.crosshair()->setVisible(false);
-        m_chart.applyColours(QApplication::style()->standardPalette());
+        m_chart.setPalette(QApplication::style()->standardPalette());
         for (int index = 0; index < m_chart.graphCount(); ++index) {
             QCPGraph *line = m_chart.graph(index);
             m_lines.append(line->data());
@@ -63,7 +65,8 @@ public:
     {
         for (int index = 0; index < m_lines.size(); ++index)
             m_chart.graph(index)->setData(m_lines[index]);
-        m_chart.applyColours(m_chart.palette());
+        // A palette the chart only inherited is inherited again.
+        m_chart.setPalette(m_ownPalette ? m_palette : QPalette());
         m_chart.crosshair()->setVisible(m_crosshairShown);
     }
     DocumentLook(const DocumentLook &) = delete;
@@ -71,6 +74,8 @@ public:
 
 private:
     ChartView &m_chart;
+    bool m_ownPalette;
+    QPalette m_palette;
     bool m_crosshairShown;
     QList<QSharedPointer<QCPGraphDataContainer>> m_lines; // as on screen, given back at the end
 };
@@ -103,7 +108,7 @@ QImage chartBitmap(ChartView &chart, double devicePixelRatio)
 
 PictureFile chartPictureFile(ChartView &chart, PictureKind kind, double devicePixelRatio)
 {
-    return renderPictureFile(kind, chartPainter(chart), chartSize(chart), devicePixelRatio, kDocumentTitle,
+    return renderPictureFile(kind, chartPainter(chart), chartSize(chart), devicePixelRatio, kChartTitle,
                              u"Plotwell"_s);
 }
 

@@ -29,6 +29,10 @@ void applyChartPalette(QCustomPlot &plot, const ChartTexts &texts, const QPalett
     plot.legend->setBrush(background);
     plot.legend->setBorderPen(QPen(grid));
     plot.legend->setTextColor(text);
+    // The box drawn to zoom, in the highlight colour and see-through.
+    const QColor highlight = colours.color(QPalette::Highlight);
+    plot.selectionRect()->setPen(QPen(highlight, 0, Qt::DashLine));
+    plot.selectionRect()->setBrush(QColor(highlight.red(), highlight.green(), highlight.blue(), 48));
 }
 
 QColor hiddenSeriesTextColour(const QPalette &colours)

@@ -11,7 +11,8 @@ namespace rcx::plotwell {
 QColor mixedColour(const QColor &from, const QColor &to, double share);
 
 // Background, frame, axes, grid and every text from the palette, so that the
-// chart and the controls lying over it read alike in a light or a dark one.
+// chart and the controls lying over it read alike in a light or a dark one;
+// the zoom box in the highlight colour.
 void applyChartPalette(QCustomPlot &plot, const ChartTexts &texts, const QPalette &colours);
 
 // A hidden series' legend text: greyed, between the text and the background.

@@ -2,12 +2,75 @@
 
 #include "chart_grid.h"
 #include "chart_palette.h"
-#include "series_style.h"
 #include "step_line.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace rcx::plotwell {
+
+namespace {
+
+// The highlighted series' line width, and how far the others fade to the background meanwhile.
+constexpr double kHighlightedWidth = 3;
+constexpr double kFadedShare = 0.7;
+// A single value's mark, in pixels across.
+constexpr double kMarkSize = 8;
+
+// The one record of the column that holds a value, if only one does.
+std::optional<int> onlyValuedRecord(const ChartGrid &grid, int column)
+{
+    std::optional<int> found;
+    for (int row = 1; row <= grid.rowCount(); ++row) {
+        if (!grid.cell(row, column))
+            continue;
+        if (found)
+            return std::nullopt;
+        found = row;
+    }
+    return found;
+}
+
+// A series' step line, with a mark on one record if it has one: the mark
+// stands on the record itself, between the line's two ends.
+class SeriesGraph : public QCPGraph
+{
+public:
+    using QCPGraph::QCPGraph;
+    // Its shape follows the line's dash, by tens, so that marks on the same
+    // value still show each series: a circle, a square, a triangle, a diamond.
+    void markRecord(int record, double value, int index)
+    {
+        static const QCPScatterStyle::ScatterShape kShapes[] = {
+            QCPScatterStyle::ssCircle, QCPScatterStyle::ssSquare, QCPScatterStyle::ssTriangle,
+            QCPScatterStyle::ssDiamond};
+        setScatterStyle(QCPScatterStyle(kShapes[index / 10 % 4], kMarkSize));
+        m_mark = QPointF(record, value);
+    }
+
+protected:
+    void drawScatterPlot(QCPPainter *painter, const QVector<QPointF> &,
+                         const QCPScatterStyle &style) const override
+    {
+        if (m_mark.isNull())
+            return;
+        const QPointF at(keyAxis()->coordToPixel(m_mark.x()), valueAxis()->coordToPixel(m_mark.y()));
+        // A mark on the first record would be cut in half by the plot's edge:
+        // it is drawn whole while its record is in view, and not at all otherwise.
+        if (!keyAxis()->axisRect()->rect().contains(at.toPoint()))
+            return;
+        painter->save();
+        painter->setClipping(false);
+        QCPGraph::drawScatterPlot(painter, {at}, style);
+        painter->restore();
+    }
+
+private:
+    QPointF m_mark;
+};
+
+} // namespace
 
 void ChartSeries::rebuild()
 {
@@ -18,19 +81,37 @@ void ChartSeries::rebuild()
     m_plot.clearGraphs();
     m_graphs.clear();
     for (int column = 1; column <= m_grid.columnCount(); ++column) {
-        QCPGraph *graph =
-            m_plot.addGraph(m_plot.xAxis, secondary[std::size_t(column - 1)] ? m_plot.yAxis2 : m_plot.yAxis);
+        auto *graph =
+            new SeriesGraph(m_plot.xAxis, secondary[std::size_t(column - 1)] ? m_plot.yAxis2 : m_plot.yAxis);
         graph->setName(m_grid.columnLabel(column));
-        graph->setPen(QPen(seriesColor(column - 1), 1));
         graph->setLineStyle(QCPGraph::lsLine);
         const StepLine line = stepLine(m_grid, column);
         graph->setData(line.keys, line.values, true);
+        if (const auto record = onlyValuedRecord(m_grid, column))
+            graph->markRecord(*record, *m_grid.cell(*record, column), column - 1);
         // A hidden legend would still take its room beside the plot: it gets no entries at all.
         if (m_grid.legendShown())
             graph->addToLegend();
         m_graphs.append(graph);
+        applyPen(column);
         showLegendEntry(column);
     }
+    m_highlighted = 0;
+}
+
+int ChartSeries::seriesNear(const QPointF &pos, double tolerance) const
+{
+    int nearest = 0;
+    for (int series = 1; series <= count(); ++series) {
+        if (!m_graphs[series - 1]->visible())
+            continue;
+        const double distance = m_graphs[series - 1]->selectTest(pos, false);
+        if (distance >= 0 && distance < tolerance) {
+            tolerance = distance;
+            nearest = series;
+        }
+    }
+    return nearest;
 }
 
 int ChartSeries::seriesOf(const QCPAbstractPlottable *plottable) const
@@ -82,19 +163,47 @@ std::vector<SeriesPlacement> ChartSeries::placements() const
     return placements;
 }
 
-void ChartSeries::restyleLegend(const QPalette &colours)
+void ChartSeries::restyle()
 {
-    for (int series = 1; series <= count(); ++series)
-        showLegendEntry(series, colours);
+    for (int series = 1; series <= count(); ++series) {
+        applyPen(series);
+        showLegendEntry(series);
+    }
+}
+
+SeriesStyle ChartSeries::style(int series) const
+{
+    return seriesStyle(series - 1, m_plot.palette().color(QPalette::Base));
+}
+
+void ChartSeries::setHighlighted(int series)
+{
+    m_highlighted = graph(series) ? series : 0;
+    for (int other = 1; other <= count(); ++other)
+        applyPen(other);
+}
+
+void ChartSeries::applyPen(int series)
+{
+    SeriesStyle drawn = style(series);
+    double width = 1;
+    if (m_highlighted == series) {
+        width = kHighlightedWidth;
+    } else if (m_highlighted != 0) {
+        drawn.colour = mixedColour(drawn.colour, m_plot.palette().color(QPalette::Base), kFadedShare);
+    }
+    QCPGraph *line = graph(series);
+    line->setPen(seriesPen(drawn, width));
+    QCPScatterStyle mark = line->scatterStyle();
+    if (mark.shape() != QCPScatterStyle::ssNone) {
+        mark.setPen(QPen(drawn.colour, width + 0.5));
+        line->setScatterStyle(mark);
+    }
 }
 
 void ChartSeries::showLegendEntry(int series)
 {
-    showLegendEntry(series, m_plot.palette());
-}
-
-void ChartSeries::showLegendEntry(int series, const QPalette &colours)
-{
+    const QPalette colours = m_plot.palette();
     QCPGraph *line = graph(series);
     const QString &name = m_grid.columnLabel(series);
     line->setName(line->valueAxis() == m_plot.yAxis2 ? u"%1 (right axis)"_s.arg(name) : name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qcustomplot_include.h"
+#include "series_style.h"
 #include "value_axis_fit.h"
 
 #include <QVector>
@@ -13,7 +14,9 @@ class ChartGrid;
 
 // The chart's series: one step line per column of the grid, numbered from 1
 // as the columns, each drawn against the left or the right value axis, shown
-// or hidden, with its legend entry. Changes here are not replotted: the chart
+// or hidden, with its legend entry. A series of a single value (as on the
+// chart before a log is loaded) is drawn as a mark on its record too, since
+// its line would be too short to see. Changes here are not replotted: the chart
 // that owns them does that.
 class ChartSeries
 {
@@ -26,6 +29,8 @@ public:
     int count() const { return int(m_graphs.size()); }
     QCPGraph *graph(int series) const { return m_graphs.value(series - 1); }
     const QVector<QCPGraph *> &graphs() const { return m_graphs; }
+    // The shown series whose line or mark lies nearest a point of the plot, within the tolerance, or 0.
+    int seriesNear(const QPointF &pos, double tolerance) const;
     // The series a plottable draws, or 0 for none of them.
     int seriesOf(const QCPAbstractPlottable *plottable) const;
 
@@ -37,17 +42,24 @@ public:
     bool setShown(int series, bool shown);
     std::vector<SeriesPlacement> placements() const;
 
-    // The legend entries' colours from these colours, after a change of the chart's palette.
-    void restyleLegend(const QPalette &colours);
+    // How the series is drawn on the chart's background now.
+    SeriesStyle style(int series) const;
+    // Draws this series thicker and fades the others, or none for 0; nothing
+    // else changes, and 0 draws them all as before.
+    void setHighlighted(int series);
+    int highlighted() const { return m_highlighted; }
+    // The lines' pens and the legend entries' colours, after a change of the chart's palette.
+    void restyle();
 
 private:
+    void applyPen(int series);
     // The legend names the series and its axis when it is the secondary one; a hidden series is greyed.
     void showLegendEntry(int series);
-    void showLegendEntry(int series, const QPalette &colours);
 
     QCustomPlot &m_plot;
     const ChartGrid &m_grid;
     QVector<QCPGraph *> m_graphs;
+    int m_highlighted = 0;
 };
 
 } // namespace rcx::plotwell

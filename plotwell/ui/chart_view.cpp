@@ -4,13 +4,15 @@
 #include "chart_palette.h"
 #include "focus_frame.h"
 #include "legend_clicks.h"
-#include "record_view.h"
+#include "record_navigation.h"
 #include "value_axis_fit.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace rcx::plotwell {
 
@@ -39,8 +41,8 @@ ChartView::ChartView(QWidget *parent) : QCustomPlot(parent)
 
 ChartView::~ChartView() = default;
 
-// Dragging and zooming act on the records only and stay inside them; tool tips
-// follow the mouse; double-clicks on an axis, a line or a legend entry are reported.
+// Dragging, zooming and boxes act on the records only and stay inside them; tool
+// tips follow the mouse; double-clicks on an axis, a line or a legend entry are reported.
 void ChartView::setUpInteraction()
 {
     setMouseTracking(true);
@@ -50,17 +52,18 @@ void ChartView::setUpInteraction()
     axisRect()->setRangeZoom(Qt::Horizontal);
     axisRect()->setRangeDragAxes(xAxis, yAxis);
     axisRect()->setRangeZoomAxes(xAxis, yAxis);
-    connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-            &ChartView::keepRecordRangeInside);
-    connect(this, &QCustomPlot::axisDoubleClick, this, [this](QCPAxis *axis, QCPAxis::SelectablePart) {
-        if (axis != xAxis && axis != yAxis && axis != yAxis2)
-            return;
-        const ChartAxis activated = axis == xAxis   ? ChartAxis::Records
-                                    : axis == yAxis ? ChartAxis::Values
-                                                    : ChartAxis::SecondaryValues;
-        QMetaObject::invokeMethod(
-            this, [this, activated] { Q_EMIT axisActivated(activated); }, Qt::QueuedConnection);
-    });
+    // The value axis' inner marks reach into the plot, over the first record: there a series' line or
+    // mark under the mouse is what was double-clicked.
+    connect(this, &QCustomPlot::axisDoubleClick, this,
+            [this](QCPAxis *axis, QCPAxis::SelectablePart, QMouseEvent *event) {
+                if (axisRect()->rect().contains(event->position().toPoint()))
+                    if (const int series = m_series.seriesNear(event->position(), selectionTolerance()))
+                        return reportSeries(series);
+                if (axis == xAxis || axis == yAxis || axis == yAxis2)
+                    reportAxis(axis == xAxis   ? ChartAxis::Records
+                               : axis == yAxis ? ChartAxis::Values
+                                               : ChartAxis::SecondaryValues);
+            });
     connect(this, &QCustomPlot::plottableDoubleClick, this,
             [this](QCPAbstractPlottable *plottable) { reportSeries(m_series.seriesOf(plottable)); });
     auto *legendClicks =
@@ -72,19 +75,24 @@ void ChartView::setUpInteraction()
         setSeriesShown(series, true);
         reportSeries(series);
     });
+    m_navigation = new RecordNavigation(this, [this] { return m_grid.rowCount(); });
+    connect(m_navigation, &RecordNavigation::viewSettled, this, &ChartView::rescaleValueAxes);
     m_crosshair = new ChartCrosshair(this);
+    m_toolTip = new RecordToolTip(this);
+    m_toolTip->setObjectName(u"chartToolTip"_s);
 }
 
 void ChartView::applyPalette()
 {
-    applyColours(palette());
+    applyChartPalette(*this, m_texts, palette());
+    m_series.restyle();
+    m_crosshair->setPen(QPen(crosshairColour(palette()), 0, Qt::DashLine));
 }
 
-void ChartView::applyColours(const QPalette &colours)
+void ChartView::reportAxis(ChartAxis axis)
 {
-    applyChartPalette(*this, m_texts, colours);
-    m_series.restyleLegend(colours);
-    m_crosshair->setPen(QPen(crosshairColour(colours), 0, Qt::DashLine));
+    QMetaObject::invokeMethod(
+        this, [this, axis] { Q_EMIT axisActivated(axis); }, Qt::QueuedConnection);
 }
 
 void ChartView::reportSeries(int series)
@@ -100,7 +108,7 @@ void ChartView::rebuildSeriesFromGrid()
     m_series.rebuild();
     m_crosshair->setVisible(false);
     legend->setVisible(m_grid.legendShown());
-    xAxis->setRange(fullRecordRange());
+    m_navigation->startAtWholeLog();
     rescaleValueAxes();
     fitLegendToHeight(*this, m_texts, m_bottomReserve);
     replotWhenShown();
@@ -112,18 +120,6 @@ void ChartView::replotWhenShown()
         replot();
     else
         m_replotWhenShown = true;
-}
-
-void ChartView::setRecordLabelSpacing(int spacing)
-{
-    m_ticker->setLabelSpacing(spacing);
-    replot();
-}
-
-void ChartView::setRecordTickSpacing(int spacing)
-{
-    m_ticker->setTickSpacing(spacing);
-    replot();
 }
 
 void ChartView::setSeriesOnSecondaryAxis(int series, bool secondary)
@@ -142,39 +138,6 @@ void ChartView::setSeriesShown(int series, bool shown)
     replot();
 }
 
-void ChartView::resetView()
-{
-    xAxis->setRange(fullRecordRange());
-    replot();
-}
-
-void ChartView::zoomRecords(double factor)
-{
-    xAxis->scaleRange(factor, xAxis->range().center());
-    replot();
-}
-
-void ChartView::panRecords(double share)
-{
-    xAxis->moveRange(xAxis->range().size() * share);
-    replot();
-}
-
-QCPRange ChartView::fullRecordRange() const
-{
-    const ValueRange whole = wholeLogView(m_grid.rowCount());
-    return QCPRange(whole.lower, whole.upper);
-}
-
-void ChartView::keepRecordRangeInside(const QCPRange &range)
-{
-    const ValueRange kept = viewKeptInsideLog({range.lower, range.upper}, m_grid.rowCount());
-    if (kept.lower != range.lower || kept.upper != range.upper)
-        xAxis->setRange(kept.lower, kept.upper); // comes back here, inside
-    else
-        rescaleValueAxes();
-}
-
 void ChartView::rescaleValueAxes()
 {
     const QCPRange view = xAxis->range();
@@ -185,6 +148,17 @@ void ChartView::rescaleValueAxes()
     if (fit.secondary)
         yAxis2->setRange(fit.secondary->lower, fit.secondary->upper);
     yAxis2->setVisible(fit.secondaryInUse);
+}
+
+void ChartView::drawWithoutHoverState(const std::function<void()> &draw)
+{
+    const bool crosshairShown = m_crosshair->visible();
+    const int highlighted = m_series.highlighted();
+    m_crosshair->setVisible(false);
+    m_series.setHighlighted(0);
+    draw();
+    m_crosshair->setVisible(crosshairShown);
+    m_series.setHighlighted(highlighted);
 }
 
 void ChartView::setBottomReserve(int pixels)
@@ -205,7 +179,11 @@ int ChartView::recordAt(const QPointF &pos) const
 QString ChartView::toolTipAt(const QPointF &pos) const
 {
     const int record = recordAt(pos);
-    return record == 0 ? QString() : recordToolTip(m_grid, record, m_series.graphs());
+    QStringList texts;
+    if (record > 0)
+        for (const ToolTipLine &line : recordToolTip(m_grid, record, m_series))
+            texts.append(line.text);
+    return texts.join(u'\n');
 }
 
 void ChartView::resizeEvent(QResizeEvent *event)
@@ -255,6 +233,9 @@ bool ChartView::event(QEvent *event)
         requestMenuFromKeyboard();
         return true;
     }
+    // A press starts a drag or a box, which the tool tip would only cover.
+    if (event->type() == QEvent::MouseButtonPress)
+        m_toolTip->showLines({}, {});
     const bool handled = QCustomPlot::event(event);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         update();
@@ -300,16 +281,19 @@ QRect ChartView::focusFrame() const
 void ChartView::mouseMoveEvent(QMouseEvent *event)
 {
     QCustomPlot::mouseMoveEvent(event);
-    m_crosshair->showOnRecord(recordAt(event->position()));
+    const int record = recordAt(event->position());
+    m_crosshair->showOnRecord(record);
     if (event->buttons() != Qt::NoButton)
         return;
-    showRecordToolTip(this, event->globalPosition().toPoint(), toolTipAt(event->position()));
+    m_toolTip->showLines(event->globalPosition().toPoint(),
+                         record > 0 ? recordToolTip(m_grid, record, m_series) : QVector<ToolTipLine>());
 }
 
 void ChartView::leaveEvent(QEvent *event)
 {
     QCustomPlot::leaveEvent(event);
     m_crosshair->showOnRecord(0);
+    m_toolTip->showLines({}, {});
 }
 
 } // namespace rcx::plotwell

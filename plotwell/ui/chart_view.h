@@ -5,9 +5,12 @@
 #include "chart_layout.h"
 #include "chart_series.h"
 #include "qcustomplot_include.h"
+#include "record_navigation.h"
 #include "record_ticker.h"
 
 #include <QSharedPointer>
+
+#include <functional>
 
 namespace rcx::plotwell {
 
@@ -20,6 +23,8 @@ enum class ChartAxis { Records, Values, SecondaryValues };
 // series. Double-clicks on an axis, a line or a legend entry are reported once
 // the click is over, so a dialog opened for them runs outside the chart's own
 // mouse handling. A single click on a legend entry hides or shows its series.
+// A drag pans the records, the wheel zooms them, and a box drawn with Shift
+// zooms to the records in it; each such change can be gone back on.
 // With the focus, the keys of chartKeyAction() move the view or ask for the
 // chart menu (customContextMenuRequested), and a frame in the palette's
 // highlight colour around the plot shows that it has the focus. Colours
@@ -27,8 +32,9 @@ enum class ChartAxis { Records, Values, SecondaryValues };
 //
 // The parts it composes: layOutChart() and setUpChartAxes() build it,
 // applyChartPalette() colours it, fitValueAxes() fits the value axes,
-// LegendClicks tells the legend's clicks apart, ChartCrosshair follows the
-// mouse, chartKeyAction() reads the keys.
+// LegendClicks tells the legend's clicks apart, ChartCrosshair and
+// RecordToolTip follow the mouse, RecordNavigation moves the view and
+// remembers it, chartKeyAction() reads the keys.
 class ChartView : public QCustomPlot
 {
     Q_OBJECT
@@ -46,8 +52,16 @@ public:
     // record axis, or kAutoSpacing.
     int recordLabelSpacing() const { return m_ticker->labelSpacing(); }
     int recordTickSpacing() const { return m_ticker->tickSpacing(); }
-    void setRecordLabelSpacing(int spacing);
-    void setRecordTickSpacing(int spacing);
+    void setRecordLabelSpacing(int spacing)
+    {
+        m_ticker->setLabelSpacing(spacing);
+        replot();
+    }
+    void setRecordTickSpacing(int spacing)
+    {
+        m_ticker->setTickSpacing(spacing);
+        replot();
+    }
 
     // Series are numbered from 1, as the grid's columns.
     bool seriesOnSecondaryAxis(int series) const { return m_series.onSecondaryAxis(series); }
@@ -56,13 +70,26 @@ public:
     // A hidden series keeps its legend entry, greyed, and leaves the value axes to the others.
     bool seriesShown(int series) const { return m_series.shown(series); }
     void setSeriesShown(int series, bool shown);
+    int seriesCount() const { return m_series.count(); }
+    // Draws the series thicker and fades the others while the user is asked
+    // about it; 0 draws them all as usual again.
+    void setHighlightedSeries(int series)
+    {
+        m_series.setHighlighted(series);
+        replot();
+    }
+    SeriesStyle seriesStyle(int series) const { return m_series.style(series); }
 
     // The whole record range again after zooming or dragging.
-    void resetView();
+    void resetView() { m_navigation->showWholeLog(); }
     // Zooms the records around the centre of the view: a factor below 1 shows fewer.
-    void zoomRecords(double factor);
+    void zoomRecords(double factor) { m_navigation->zoom(factor); }
     // Moves the view by this share of its width, to later records when positive.
-    void panRecords(double share);
+    void panRecords(double share) { m_navigation->pan(share); }
+    // Shows the records whose middle lies between these two points of the record axis.
+    void zoomToRecordsBetween(double from, double to) { m_navigation->zoomToRecordsBetween(from, to); }
+    // Goes back one step of zooming, panning or resetting, as far as the whole log.
+    void showPreviousView() { m_navigation->showPreviousView(); }
     // The record under a point of the plot, or 0 outside it.
     int recordAt(const QPointF &pos) const;
     // "Record 17" and then a line per shown series ("Var3: 42") for the record
@@ -75,10 +102,11 @@ public:
     // pixels of this rectangle, which lies one pixel clear of the plot.
     QRect focusFrame() const;
 
-    // Colours the chart from these colours instead of its palette, until called
-    // again with palette(): pictures and prints are drawn in a light document
-    // palette whatever the screen's.
-    void applyColours(const QPalette &colours);
+    // Runs `draw` (an export drawing the chart through toPainter(), say) on the
+    // chart as a saved picture shows it: without the crosshair on the record
+    // under the mouse and with no series highlighted. The screen is drawn as
+    // before afterwards; the focus frame and the tool tip never reach a picture.
+    void drawWithoutHoverState(const std::function<void()> &draw);
 
     // Keeps this many pixels free at the bottom, for controls that lie over the chart.
     void setBottomReserve(int pixels);
@@ -107,9 +135,8 @@ private:
     void setUpInteraction();
     void applyPalette();
     void requestMenuFromKeyboard();
-    QCPRange fullRecordRange() const;
-    void keepRecordRangeInside(const QCPRange &range);
     void rescaleValueAxes();
+    void reportAxis(ChartAxis axis);
     void reportSeries(int series);
     // Replots now when visible; a hidden chart replots once when it is shown,
     // however often it changed in the meantime.
@@ -120,6 +147,8 @@ private:
     ChartSeries m_series{*this, m_grid};
     ChartTexts m_texts;
     ChartCrosshair *m_crosshair = nullptr;
+    RecordNavigation *m_navigation = nullptr;
+    RecordToolTip *m_toolTip = nullptr;
     int m_bottomReserve = 0;
     bool m_replotWhenShown = false;
 };

@@ -7,6 +7,7 @@
 #include "file_writer.h"
 #include "graduation.h"
 #include "grid_text.h"
+#include "series_menu.h"
 #include "twips.h"
 
 #include <QAction>
@@ -39,23 +40,6 @@ constexpr int kMinimumClientHeight = 4500;
 
 // What "Save data as CSV..." offers.
 const FileType kCsvType{u"CSV file"_s, {u"csv"_s}};
-
-// What "Save chart as image..." offers: every picture format this build writes.
-QList<FileType> pictureTypes()
-{
-    QList<FileType> types;
-    for (const PictureFormat &format : pictureFormats())
-        types.append(format.type);
-    return types;
-}
-
-QStringList filtersOf(const QList<FileType> &types)
-{
-    QStringList filters;
-    for (const FileType &type : types)
-        filters.append(type.filter());
-    return filters;
-}
 
 } // namespace
 
@@ -101,7 +85,7 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     bindChartKeys();
 }
 
-// The chart's right-click menu: its exports and the view's reset.
+// The chart's right-click menu: its exports, then the view and the series.
 void PlotwellWindow::buildChartMenu()
 {
     m_saveImageAction = new QAction(u"Save chart as image..."_s, this);
@@ -125,20 +109,42 @@ void PlotwellWindow::buildChartMenu()
     m_chartMenu = new QMenu(this);
     m_chartMenu->addActions(
         {m_saveImageAction, m_copyImageAction, m_copyDataAction, m_saveDataAction, m_printAction});
-    m_chartMenu->addSeparator();
-    m_chartMenu->addAction(m_resetViewAction);
+    addViewEntries();
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_chart, &QWidget::customContextMenuRequested, this, &PlotwellWindow::showChartMenu);
 }
 
-// Ctrl+C, Ctrl+S and Ctrl+P act, while the chart has the focus, through the menu's own actions.
+// The view's steps back and reset, the graduation prompt and the series, each
+// by menu as well as by the chart's keys and double-clicks.
+void PlotwellWindow::addViewEntries()
+{
+    m_previousViewAction = new QAction(u"Previous view"_s, this);
+    m_previousViewAction->setObjectName(u"previousViewAction"_s);
+    m_graduationAction = new QAction(u"Graduation..."_s, this);
+    m_graduationAction->setObjectName(u"graduationAction"_s);
+    connect(m_previousViewAction, &QAction::triggered, m_chart, &ChartView::showPreviousView);
+    connect(m_graduationAction, &QAction::triggered, this, &PlotwellWindow::askGraduation);
+    auto *seriesMenu = new SeriesMenu(*m_chart, m_chartMenu);
+    connect(seriesMenu, &SeriesMenu::moveRequested, this, &PlotwellWindow::toggleSeriesAxis);
+    m_chartMenu->addSeparator();
+    m_chartMenu->addActions({m_previousViewAction, m_resetViewAction, m_graduationAction});
+    m_chartMenu->addMenu(seriesMenu);
+}
+
+// Ctrl+C, Ctrl+S, Ctrl+P, Backspace or Alt+Left and Home act, while the chart has
+// the focus, through the menu's own actions, and the menu shows them beside their entries.
 void PlotwellWindow::bindChartKeys()
 {
     m_copyDataAction->setShortcut(QKeySequence::Copy);
     m_saveImageAction->setShortcut(QKeySequence::Save);
     m_printAction->setShortcut(QKeySequence::Print);
-    for (QAction *action : {m_copyDataAction, m_saveImageAction, m_printAction}) {
+    m_previousViewAction->setShortcuts(
+        {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Left)});
+    m_resetViewAction->setShortcut(QKeySequence(Qt::Key_Home));
+    for (QAction *action :
+         {m_copyDataAction, m_saveImageAction, m_printAction, m_previousViewAction, m_resetViewAction}) {
         action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
         m_chart->addAction(action);
     }
 }
@@ -206,9 +212,13 @@ void PlotwellWindow::askGraduation()
     }
 }
 
+// While the question is open, the series it is about stands out on the chart.
 void PlotwellWindow::toggleSeriesAxis(int series)
 {
-    if (askYesNo(u"Ok to put the serie on the other axis?"_s))
+    m_chart->setHighlightedSeries(series);
+    const bool yes = askYesNo(u"Ok to put the serie on the other axis?"_s);
+    m_chart->setHighlightedSeries(0);
+    if (yes)
         m_chart->setSeriesOnSecondaryAxis(series, !m_chart->seriesOnSecondaryAxis(series));
 }
 
@@ -226,15 +236,16 @@ void PlotwellWindow::showChartMenu(const QPoint &pos)
 
 void PlotwellWindow::saveChartImageAs()
 {
-    const QList<FileType> types = pictureTypes();
-    const SaveChoice choice = m_choosePath({u"Save chart as image"_s, filtersOf(types), u"datalog.png"_s});
+    const QList<FileType> types = pictureFileTypes();
+    const SaveChoice choice =
+        m_choosePath({u"Save chart as image"_s, fileDialogFilters(types), u"datalog.png"_s});
     if (!choice.path.isEmpty())
         saveChartImage(saveTarget(types, choice.type, choice.path));
 }
 
 bool PlotwellWindow::saveChartImage(const QString &path)
 {
-    return saveChartImage(saveTarget(pictureTypes(), 0, path));
+    return saveChartImage(saveTarget(pictureFileTypes(), 0, path));
 }
 
 bool PlotwellWindow::saveChartImage(const SaveTarget &target)
@@ -256,7 +267,8 @@ bool PlotwellWindow::saveChartImage(const SaveTarget &target)
 void PlotwellWindow::saveChartDataAs()
 {
     const QList<FileType> types{kCsvType};
-    const SaveChoice choice = m_choosePath({u"Save data as CSV"_s, filtersOf(types), u"datalog.csv"_s});
+    const SaveChoice choice =
+        m_choosePath({u"Save data as CSV"_s, fileDialogFilters(types), u"datalog.csv"_s});
     if (!choice.path.isEmpty())
         saveChartData(saveTarget(types, choice.type, choice.path));
 }

@@ -76,6 +76,7 @@ private Q_SLOTS:
 private:
     void placeControls();
     void buildChartMenu();
+    void addViewEntries();
     bool saveChartImage(const SaveTarget &target);
     bool saveChartData(const SaveTarget &target);
     void bindChartKeys();
@@ -92,6 +93,8 @@ private:
     QAction *m_saveDataAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_resetViewAction = nullptr;
+    QAction *m_previousViewAction = nullptr;
+    QAction *m_graduationAction = nullptr;
     PathChooser m_choosePath;
     PrinterChooser m_choosePrinter;
     SeriesTable m_table;

@@ -2,9 +2,10 @@
 
 import os
 import subprocess
+import time
 import unittest
 
-from harness import HostTestCase, Window, coloured_pixels, wait_until
+from harness import HostTestCase, Window, coloured_pixels, read_bytes, wait_until
 
 CAPTION = "Plotwell"
 CLIENT_SIZE = (421, 341)
@@ -12,6 +13,13 @@ RESULT = b"PLOTWELL.exe ended normally\r\n"
 QUIT_BUTTON = (44, 324)  # client-area centre of Command1, in pixels
 # A point on the record axis' labels, under the middle of the plot, for the log below.
 RECORD_AXIS = (185, 255)
+# Inside the plot: the two ends of a box across its middle, and the middle itself.
+PLOT_BOX = ((100, 100), (170, 180))
+PLOT_MIDDLE = (130, 140)
+# The initial chart's mark of C15, the one series that holds 35, on the first record.
+C15_MARK = (53, 138)
+# Left of the plot, inside the chart but beyond the plot's own columns.
+PLOT_LEFT = 60
 
 EXAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "plotwell", "examples", "datalog.dat")
 
@@ -60,11 +68,24 @@ class PlotwellTest(HostTestCase):
         self.assertTrue(wait_until(lambda: [w.id for w in self.windows()] == [main.id], timeout),
                         "a dialog is still open")
 
+    def plot_pixels(self, window, name):
+        """How many pixels right of the first record are coloured: the initial chart's
+        marks stand on the first record, the example log's lines cover the plot."""
+        shot = window.screenshot(self.path(name))
+        cropped = self.path("cropped-" + name)
+        subprocess.run(["convert", shot, "-crop", f"+{PLOT_LEFT}+0", "+repage", cropped], check=True)
+        return coloured_pixels(cropped)
+
+    def still_picture(self, window, name):
+        """The window's pixels with the mouse away from it, so no crosshair or tool tip is drawn."""
+        self.display.run(["xdotool", "mousemove", "1000", "700"])
+        time.sleep(0.3)
+        return read_bytes(window.screenshot(self.path(name)))
+
     def wait_for_chart(self, window, name):
         """Waits until the loaded log's lines are on screen; the initial chart has
-        next to no coloured pixels, the example log's lines some two thousand."""
-        shot = self.path(name)
-        drawn = wait_until(lambda: coloured_pixels(window.screenshot(shot)) > 1000, 10, 0.2)
+        next to no coloured pixels in the plot, the example log's lines some two thousand."""
+        drawn = wait_until(lambda: self.plot_pixels(window, name) > 1000, 10, 0.2)
         self.assertTrue(drawn, "the chart of the log did not appear")
         return self.keep_screenshot(window, name)
 
@@ -154,6 +175,80 @@ class PlotwellTest(HostTestCase):
         box.key("Return")
         self.assertNoDialog(window)
         window.click(*QUIT_BUTTON)
+        self.assertEnds(program)
+        self.assertResult(RESULT)
+
+    def test_initial_chart_shows_its_marks_and_a_double_click_asks_about_one(self):
+        program = self.start("plotwell")  # no datalog.dat: the initial chart stays
+        window = self.main_window()
+        self.dialog(window).key("Return")
+        self.assertNoDialog(window)
+        # Forty marks on the first record, in the series' colours.
+        shot = self.keep_screenshot(window, "plotwell-initial-marks.png")
+        self.assertGreater(coloured_pixels(shot), 400)
+        window.double_click(*C15_MARK)
+        question = self.dialog(window)
+        self.keep_screenshot(self.display, "plotwell-initial-question.png")
+        question.key("Escape")
+        self.assertNoDialog(window)
+        window.click(*QUIT_BUTTON)
+        self.assertEnds(program)
+        self.assertResult(RESULT)
+
+    def test_box_zoom_then_backspace_and_home(self):
+        self.write("datalog.dat", example_log())
+        program = self.start("plotwell")
+        window = self.main_window()
+        self.wait_for_chart(window, "plotwell-before-box.png")
+        window.click(*PLOT_MIDDLE)  # the chart takes the focus; a click alone changes no view
+        whole = self.still_picture(window, "whole.png")
+        (x1, y1), (x2, y2) = PLOT_BOX
+        window.activate()
+        self.display.run(["xdotool", "mousemove", "--window", window.id, str(x1), str(y1), "keydown", "shift",
+                          "mousedown", "1", "mousemove", "--window", window.id, str((x1 + x2) // 2), str(y2),
+                          "sleep", "0.1", "mousemove", "--window", window.id, str(x2), str(y2), "sleep", "0.1",
+                          "mouseup", "1", "keyup", "shift"])
+        zoomed = self.still_picture(window, "zoomed.png")
+        self.keep_screenshot(window, "plotwell-box-zoomed.png")
+        self.assertNotEqual(zoomed, whole, "the box did not zoom")
+        # Backspace goes back to the whole log; Home after a zoom by key too.
+        window.key("BackSpace")
+        self.assertTrue(wait_until(lambda: self.still_picture(window, "back.png") == whole, 5),
+                        "Backspace did not go back to the whole log")
+        window.key("plus", "plus", "Right")
+        self.assertNotEqual(self.still_picture(window, "keyed.png"), whole)
+        window.key("Home")
+        self.assertTrue(wait_until(lambda: self.still_picture(window, "home.png") == whole, 5),
+                        "Home did not show the whole log")
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(RESULT)
+
+    def test_series_menu_asks_with_the_series_highlighted(self):
+        self.write("datalog.dat", example_log())
+        program = self.start("plotwell")
+        window = self.main_window()
+        self.wait_for_chart(window, "plotwell-before-series-menu.png")
+        window.click(*PLOT_MIDDLE)
+        before = self.still_picture(window, "before.png")
+        # The chart menu from the keyboard: Series (the last entry), then its last entry, the move.
+        window.key("shift+F10")
+        time.sleep(0.4)
+        self.keep_screenshot(self.display, "plotwell-chart-menu.png")
+        window.key("Up", "Right", "Up", "Right")
+        time.sleep(0.3)
+        self.keep_screenshot(self.display, "plotwell-series-menu.png")
+        window.key("Return")
+        question = self.dialog(window)
+        asked = self.keep_screenshot(self.display, "plotwell-series-question.png")
+        self.assertNotEqual(read_bytes(window.screenshot(self.path("asked.png"))), before,
+                            "the series asked about is not highlighted")
+        self.assertGreater(coloured_pixels(asked), 100)
+        question.key("Escape")  # No: nothing moves, and the chart is drawn as before
+        self.assertNoDialog(window)
+        self.assertTrue(wait_until(lambda: self.still_picture(window, "after.png") == before, 5),
+                        "the chart is not drawn as before the question")
+        window.key("Escape")
         self.assertEnds(program)
         self.assertResult(RESULT)
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture_formats.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@
 class QFileDialog;
 class QWidget;
 
-namespace rcx::plotwell {
+namespace rcx {
 
 // What a save dialog is asked: its title, the file types offered (the first
 // chosen at the start, each as "Name (*.suffix)") and the name proposed.
@@ -36,7 +38,10 @@ struct SaveChoice {
 SaveChoice chooseSavePath(QWidget *parent, const SaveRequest &request,
                           const std::function<bool(QFileDialog &)> &run = {});
 
+// The types as the dialog's filters, in the same order.
+QStringList fileDialogFilters(const QList<FileType> &types);
+
 // The suffix of a file type "Name (*.suffix)", without the dot; empty when it names none.
 QString filterSuffix(const QString &filter);
 
-} // namespace rcx::plotwell
+} // namespace rcx

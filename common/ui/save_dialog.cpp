@@ -8,13 +8,21 @@
 
 using namespace Qt::StringLiterals;
 
-namespace rcx::plotwell {
+namespace rcx {
 
 QString filterSuffix(const QString &filter)
 {
     static const QRegularExpression kSuffix(u"\\(\\*\\.([^ )]+)"_s);
     const QRegularExpressionMatch match = kSuffix.match(filter);
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QStringList fileDialogFilters(const QList<FileType> &types)
+{
+    QStringList filters;
+    for (const FileType &type : types)
+        filters.append(type.filter());
+    return filters;
 }
 
 SaveChoice chooseSavePath(QWidget *parent, const SaveRequest &request,
@@ -40,4 +48,4 @@ SaveChoice chooseSavePath(QWidget *parent, const SaveRequest &request,
             std::max(0, int(request.filters.indexOf(dialog.selectedNameFilter())))};
 }
 
-} // namespace rcx::plotwell
+} // namespace rcx

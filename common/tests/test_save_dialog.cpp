@@ -2,10 +2,10 @@
 
 #include <QTest>
 
-using namespace rcx::plotwell;
+using rcx::filterSuffix;
 using namespace Qt::StringLiterals;
 
-class TestChartExport : public QObject
+class TestSaveDialog : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void suffixOfFileType();
 };
 
-void TestChartExport::suffixOfFileType_data()
+void TestSaveDialog::suffixOfFileType_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("suffix");
@@ -23,12 +23,12 @@ void TestChartExport::suffixOfFileType_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void TestChartExport::suffixOfFileType()
+void TestSaveDialog::suffixOfFileType()
 {
     QFETCH(QString, filter);
     QFETCH(QString, suffix);
     QCOMPARE(filterSuffix(filter), suffix);
 }
 
-QTEST_GUILESS_MAIN(TestChartExport)
-#include "test_chart_export.moc"
+QTEST_GUILESS_MAIN(TestSaveDialog)
+#include "test_save_dialog.moc"

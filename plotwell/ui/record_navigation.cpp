@@ -1,0 +1,130 @@
+#include "record_navigation.h"
+
+#include <QMouseEvent>
+
+namespace rcx::plotwell {
+
+namespace {
+
+// Wheel turns closer together than this are one zoom, and one step back.
+constexpr qint64 kWheelRunMilliseconds = 500;
+// A box narrower than this is taken for a Shift+click, not a box.
+constexpr int kSmallestBox = 4;
+
+} // namespace
+
+RecordNavigation::RecordNavigation(QCustomPlot *plot, std::function<int()> rowCount)
+    : QObject(plot), m_plot(plot), m_rowCount(std::move(rowCount))
+{
+    plot->installEventFilter(this);
+    connect(plot->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+            &RecordNavigation::keepViewInsideLog);
+    connect(plot->selectionRect(), &QCPSelectionRect::accepted, this,
+            [this](const QRect &box, QMouseEvent *) { zoomToBox(box); });
+}
+
+ValueRange RecordNavigation::currentView() const
+{
+    return {m_plot->xAxis->range().lower, m_plot->xAxis->range().upper};
+}
+
+void RecordNavigation::rememberCurrentView()
+{
+    m_history.remember(currentView());
+}
+
+void RecordNavigation::keepViewInsideLog(const QCPRange &view)
+{
+    const ValueRange kept = viewKeptInsideLog({view.lower, view.upper}, m_rowCount());
+    if (kept.lower != view.lower || kept.upper != view.upper)
+        m_plot->xAxis->setRange(kept.lower, kept.upper); // comes back here, inside
+    else
+        Q_EMIT viewSettled();
+}
+
+void RecordNavigation::startAtWholeLog()
+{
+    const ValueRange whole = wholeLogView(m_rowCount());
+    m_plot->xAxis->setRange(whole.lower, whole.upper);
+    m_history.clear();
+}
+
+void RecordNavigation::showWholeLog()
+{
+    rememberCurrentView();
+    const ValueRange whole = wholeLogView(m_rowCount());
+    m_plot->xAxis->setRange(whole.lower, whole.upper);
+    m_plot->replot();
+}
+
+void RecordNavigation::zoom(double factor)
+{
+    rememberCurrentView();
+    m_plot->xAxis->scaleRange(factor, m_plot->xAxis->range().center());
+    m_plot->replot();
+}
+
+void RecordNavigation::pan(double share)
+{
+    rememberCurrentView();
+    m_plot->xAxis->moveRange(m_plot->xAxis->range().size() * share);
+    m_plot->replot();
+}
+
+void RecordNavigation::zoomToRecordsBetween(double from, double to)
+{
+    rememberCurrentView();
+    const ValueRange view = viewOfRecordsBetween(from, to);
+    m_plot->xAxis->setRange(view.lower, view.upper);
+    m_plot->replot();
+}
+
+void RecordNavigation::showPreviousView()
+{
+    const ValueRange view = m_history.takeNewest().value_or(wholeLogView(m_rowCount()));
+    m_plot->xAxis->setRange(view.lower, view.upper);
+    m_plot->replot();
+}
+
+void RecordNavigation::zoomToBox(const QRect &box)
+{
+    const QRect normal = box.normalized();
+    if (normal.width() < kSmallestBox)
+        return;
+    zoomToRecordsBetween(m_plot->xAxis->pixelToCoord(normal.left()),
+                         m_plot->xAxis->pixelToCoord(normal.right()));
+}
+
+// Shift and the left button draw a box inside the plot; the left button alone drags the view.
+bool RecordNavigation::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const bool box = press->button() == Qt::LeftButton && press->modifiers() == Qt::ShiftModifier &&
+                         m_plot->axisRect()->rect().contains(press->position().toPoint());
+        m_plot->setSelectionRectMode(box ? QCP::srmCustom : QCP::srmNone);
+        m_viewAtPress.reset();
+        if (press->button() == Qt::LeftButton && !box)
+            m_viewAtPress = currentView();
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_viewAtPress) {
+            const ValueRange now = currentView();
+            if (now.lower != m_viewAtPress->lower || now.upper != m_viewAtPress->upper)
+                m_history.remember(*m_viewAtPress);
+            m_viewAtPress.reset();
+        }
+        break;
+    case QEvent::Wheel:
+        if (!m_sinceLastWheel.isValid() || m_sinceLastWheel.elapsed() > kWheelRunMilliseconds)
+            rememberCurrentView();
+        m_sinceLastWheel.start();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace rcx::plotwell

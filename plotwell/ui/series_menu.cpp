@@ -1,0 +1,57 @@
+#include "series_menu.h"
+
+#include "chart_view.h"
+
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace rcx::plotwell {
+
+namespace {
+
+// A short piece of the series' line, as the legend shows it.
+QIcon swatchIcon(const SeriesStyle &style, const QColor &background)
+{
+    QPixmap pixmap(24, 12);
+    pixmap.fill(background);
+    QPainter painter(&pixmap);
+    painter.setPen(seriesPen(style, 2));
+    painter.drawLine(0, 6, 24, 6);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+SeriesMenu::SeriesMenu(ChartView &chart, QWidget *parent) : QMenu(u"Series"_s, parent), m_chart(chart)
+{
+    setObjectName(u"seriesMenu"_s);
+    m_moveMenu = new QMenu(u"Move to the other axis..."_s, this);
+    m_moveMenu->setObjectName(u"moveSeriesMenu"_s);
+    connect(this, &QMenu::aboutToShow, this, &SeriesMenu::fill);
+    fill();
+}
+
+void SeriesMenu::fill()
+{
+    clear();
+    m_moveMenu->clear();
+    const QColor background = m_chart.palette().color(QPalette::Base);
+    for (int series = 1; series <= m_chart.seriesCount(); ++series) {
+        const QString name = m_chart.seriesGraph(series)->name();
+        const QIcon icon = swatchIcon(m_chart.seriesStyle(series), background);
+        // No icon here: a checked entry with an icon shows a sunken icon in place of the check mark.
+        QAction *shown = addAction(name);
+        shown->setCheckable(true);
+        shown->setChecked(m_chart.seriesShown(series));
+        connect(shown, &QAction::toggled, this,
+                [this, series](bool on) { m_chart.setSeriesShown(series, on); });
+        QAction *move = m_moveMenu->addAction(icon, name);
+        connect(move, &QAction::triggered, this, [this, series] { Q_EMIT moveRequested(series); });
+    }
+    addSeparator();
+    addMenu(m_moveMenu);
+    m_moveMenu->setEnabled(m_chart.seriesCount() > 0);
+}
+
+} // namespace rcx::plotwell
