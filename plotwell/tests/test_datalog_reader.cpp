@@ -11,6 +11,10 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -98,6 +102,8 @@ private Q_SLOTS:
     void describesLinesBeyond32Bits();
     void lookupFindsOnlyExactName_data();
     void lookupFindsOnlyExactName();
+    void unlistableFolderFindsTheFileByName_data();
+    void unlistableFolderFindsTheFileByName();
     void missingFileSetsLoadFailed();
     void loadsFromWorkingDirectory();
     void unreadableFileIsReported();
@@ -430,6 +436,77 @@ void TestDatalogReader::lookupFindsOnlyExactName()
     case Entry::DanglingLink: QVERIFY(QFile::link(target, path)); break;
     }
     QCOMPARE(datalogPresent(QDir(dir.path())), present);
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// While it lives, the calling thread acts without root's power over file
+// modes (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), as a user's program would.
+class FileModesApply
+{
+public:
+    FileModesApply()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~FileModesApply()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    FileModesApply(const FileModesApply &) = delete;
+    FileModesApply &operator=(const FileModesApply &) = delete;
+    bool apply() const { return m_lowered || geteuid() != 0; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_lowered = false;
+};
+
+} // namespace
+#endif
+
+void TestDatalogReader::unlistableFolderFindsTheFileByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("datalog.dat opens by its name") << u"datalog.dat"_s << true;
+    QTest::newRow("another case does not") << u"DATALOG.DAT"_s << false;
+}
+
+// A folder the user may enter but not list (mode --x): the file that opens
+// by its name is charted.
+void TestDatalogReader::unlistableFolderFindsTheFileByName()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a folder that may be entered but not listed is made here with Linux's modes and capabilities");
+#else
+    QFETCH(QString, name);
+    QFETCH(bool, present);
+    WorkingDirectory dir;
+    dir.write(name, "0,1,5\r\n");
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ExeOwner | QFile::ExeUser));
+    SeriesTable table;
+    DatalogLoad load;
+    bool listed = true;
+    {
+        FileModesApply modes;
+        if (modes.apply()) {
+            listed = !QDir(dir.path()).entryList(QDir::Files).isEmpty();
+            load = readDatalog(table);
+        }
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!listed);
+    QCOMPARE(load.outcome, present ? LoadOutcome::Loaded : LoadOutcome::Missing);
+    QCOMPARE(table.recordCount(), present ? 1 : 0);
+#endif
 }
 
 void TestDatalogReader::missingFileSetsLoadFailed()

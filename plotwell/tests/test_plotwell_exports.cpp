@@ -11,7 +11,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
@@ -98,6 +102,9 @@ private Q_SLOTS:
     void failuresNameTheFileAndTheReason_data();
     void failuresNameTheFileAndTheReason();
     void copyImageAtDevicePixels();
+    void picturesCarryNoHoverAndALightPalette();
+    void printsOneLandscapePageOfVectors();
+    void vectorPicturesAreClippedToThePlot();
     void exportsShowTheScreensRecordLabels_data();
     void exportsShowTheScreensRecordLabels();
     void saveDialogAddsTheTypesSuffix_data();
@@ -126,8 +133,8 @@ void TestPlotwellExports::menuOffersTheExports()
     for (const QAction *action : menu->actions())
         texts << (action->isSeparator() ? u"-"_s : action->text());
     QCOMPARE(texts, (QStringList{u"Save chart as image..."_s, u"Copy chart image"_s, u"Copy data"_s,
-                                 u"Save data as CSV..."_s, u"-"_s, u"Previous view"_s, u"Reset view"_s,
-                                 u"Graduation..."_s, u"Series"_s}));
+                                 u"Save data as CSV..."_s, u"Print..."_s, u"-"_s, u"Previous view"_s,
+                                 u"Reset view"_s, u"Graduation..."_s, u"Series"_s}));
 }
 
 void TestPlotwellExports::pngKeepsEveryDevicePixel()
@@ -347,6 +354,150 @@ void TestPlotwellExports::copyImageAtDevicePixels()
     // Copy data still puts the text there.
     form.copyData.trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t8\t30\n"_s);
+}
+
+// Hovering leaves the crosshair on screen and a dark palette darkens the
+// screen, but saved and copied pictures are documents: the same light picture
+// without any hover state.
+void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    const auto saved = [&](const QString &name) {
+        form.answerDialogsWith(dir.filePath(name));
+        form.saveImage.trigger();
+        return dir.read(name);
+    };
+    const QImage plain = QImage::fromData(saved(u"plain.png"_s), "png");
+    const QByteArray plainSvg = saved(u"plain.svg"_s);
+    QVERIFY(!plain.isNull() && !plainSvg.isEmpty());
+
+    const QRect plot = form.chart.axisRect()->rect();
+    QTest::mouseMove(&form.chart, plot.center());
+    QTRY_VERIFY(form.chart.crosshair()->visible());
+    QPalette dark = form.chart.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(0x20, 0x20, 0x20));
+        dark.setColor(group, QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(group, QPalette::WindowText, Qt::white);
+        dark.setColor(group, QPalette::Text, Qt::white);
+    }
+    form.chart.setPalette(dark);
+    form.window.repaintChart();
+    const QImage screen = form.chart.grab().toImage();
+    const QPoint inThePlot = (plot.topLeft() + QPoint(3, 3)) * 2;
+    QVERIFY2(qGray(screen.pixel(inThePlot)) < 64, "the screen follows the dark palette");
+
+    QCOMPARE(differingShare(QImage::fromData(saved(u"hovered.png"_s), "png"), plain), 0.0);
+    QCOMPARE(saved(u"hovered.svg"_s), plainSvg);
+    form.copyImage.trigger();
+    QCOMPARE(differingShare(QGuiApplication::clipboard()->image(), plain), 0.0);
+    QVERIFY(qGray(plain.pixel(inThePlot)) > 200);
+    // The screen keeps its hover and its palette.
+    QVERIFY(form.chart.crosshair()->visible());
+    form.window.repaintChart();
+    QCOMPARE(differingShare(form.chart.grab().toImage(), screen), 0.0);
+    QVERIFY(fake.messages.isEmpty());
+}
+
+// Printed to a PDF file through the print command's own path: the dialog is
+// offered a printer set up landscape for one page, and gets the chart as vectors.
+void TestPlotwellExports::printsOneLandscapePageOfVectors()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    auto &print = control<QAction>(form.window, u"printAction"_s);
+    QCOMPARE(print.shortcut(), QKeySequence(QKeySequence::Print));
+    int asked = 0;
+    form.window.setPrinterChooser([&](QPrinter &printer) {
+        ++asked;
+        [&] {
+            QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+            QCOMPARE(printer.fromPage(), 1);
+            QCOMPARE(printer.toPage(), 1);
+        }();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(u"printed.pdf"_s));
+        return true;
+    });
+    print.trigger();
+    QCOMPARE(asked, 1);
+    const QByteArray pdf = dir.read(u"printed.pdf"_s);
+    QVERIFY(pdf.startsWith("%PDF-"));
+    // One page, wider than high, and no bitmap in it: the chart's lines and texts as vectors.
+    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
+                 pdf.count("/Type /Page "),
+             qsizetype(1));
+    const QRegularExpressionMatch box =
+        QRegularExpression(u"/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"_s).match(QString::fromLatin1(pdf));
+    QVERIFY(box.hasMatch());
+    QVERIFY2(box.captured(1).toDouble() > box.captured(2).toDouble(), qPrintable(box.captured(0)));
+    QVERIFY(!pdf.contains("/Subtype /Image"));
+    QVERIFY(pdf.size() > 5000);
+    QVERIFY(fake.messages.isEmpty());
+
+    // Cancelled: nothing printed.
+    form.window.setPrinterChooser([](QPrinter &) { return false; });
+    QFile::remove(dir.filePath(u"printed.pdf"_s));
+    print.trigger();
+    QVERIFY(!dir.exists(u"printed.pdf"_s));
+}
+
+// Zoomed in, the lines run on past both ends of the view: the screen clips
+// them at the plot's edges, and so does the SVG drawing.
+void TestPlotwellExports::vectorPicturesAreClippedToThePlot()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    QByteArray log;
+    for (int record = 1; record <= 200; ++record)
+        log += "0,1," + QByteArray::number(record % 7 * 100) + "\r\n";
+    dir.write(u"datalog.dat"_s, log);
+    Plotwell form;
+    showAndLoad(form);
+    form.chart.xAxis->setRange(40.5, 160.5);
+    form.window.repaintChart();
+    form.answerDialogsWith(dir.filePath(u"zoomed.svg"_s));
+    form.saveImage.trigger();
+    QSvgRenderer svg(dir.read(u"zoomed.svg"_s));
+    QVERIFY(svg.isValid());
+    QImage drawn(form.chart.size() * 2, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        svg.render(&painter);
+    }
+    const QColor line = form.chart.seriesGraph(1)->pen().color();
+    const QRect plot = form.chart.axisRect()->rect();
+    const auto isLine = [&](int x, int y) {
+        const QColor pixel = drawn.pixelColor(x, y);
+        return std::abs(pixel.red() - line.red()) + std::abs(pixel.green() - line.green()) +
+                   std::abs(pixel.blue() - line.blue()) <
+               60;
+    };
+    int inside = 0;
+    QList<QPoint> outside;
+    for (int y = 2 * plot.top(); y <= 2 * plot.bottom(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (!isLine(x, y))
+                continue;
+            if (x >= 2 * plot.left() - 2 && x <= 2 * plot.right() + 2)
+                ++inside;
+            else if (x < 2 * form.chart.legend->outerRect().left())
+                outside.append({x, y});
+        }
+    }
+    QVERIFY(inside > 100);
+    QVERIFY2(outside.isEmpty(),
+             qPrintable(u"%1 line pixels outside the plot, the first at %2,%3"_s.arg(outside.size())
+                            .arg(outside.value(0).x())
+                            .arg(outside.value(0).y())));
 }
 
 void TestPlotwellExports::exportsShowTheScreensRecordLabels_data()
