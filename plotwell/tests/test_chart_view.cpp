@@ -153,6 +153,7 @@ private Q_SLOTS:
     void legendAndToolTipShowEachSeriesDash();
     void boxZoomsToTheRecordsInIt();
     void previousViewGoesBackAsFarAsTheWholeLog();
+    void previousViewSkipsWhatChangedNothing();
     void seriesMenuShowsHidesAndMovesASeries();
     void askedAboutSeriesIsDrawnHighlighted();
     void menuShowsItsShortcuts();
@@ -711,6 +712,58 @@ void TestChartView::previousViewGoesBackAsFarAsTheWholeLog()
     QCOMPARE(view(), qMakePair(0.5, 100.5));
     // Neither key reaches the window's buttons.
     QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+// A key, Home or a wheel turn that leaves the view where it was (at the edge
+// of the log, or showing the whole of it already) is no step to go back.
+void TestChartView::previousViewSkipsWhatChangedNothing()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    chart.setFocus(Qt::TabFocusReason);
+    const auto view = [&chart] { return qMakePair(chart.xAxis->range().lower, chart.xAxis->range().upper); };
+    const QPointF centre = chart.axisRect()->rect().center();
+    const auto wheelOut = [&] {
+        QWheelEvent wheel(centre, chart.mapToGlobal(centre), {}, QPoint(0, -120 * 3), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chart, &wheel);
+    };
+
+    QTest::keyClick(&chart, Qt::Key_Plus); // 10.5 to 90.5
+    QCOMPARE(view(), qMakePair(10.5, 90.5));
+    QTest::keyClick(&chart, Qt::Key_Right); // 18.5 to 98.5
+    QTest::keyClick(&chart, Qt::Key_Right); // to the end of the log: 20.5 to 100.5
+    QCOMPARE(view(), qMakePair(20.5, 100.5));
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(&chart, Qt::Key_Right); // nowhere further
+    QTest::keyClick(&chart, Qt::Key_Home);
+    QTest::keyClick(&chart, Qt::Key_Home);
+    QTest::keyClick(&chart, Qt::Key_Minus);
+    wheelOut();
+    QCOMPARE(view(), qMakePair(0.5, 100.5));
+
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(view(), qMakePair(20.5, 100.5));
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(view(), qMakePair(18.5, 98.5));
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(view(), qMakePair(10.5, 90.5));
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(view(), qMakePair(0.5, 100.5));
+
+    // A run of wheel turns that moves the view is still one step.
+    QTest::keyClick(&chart, Qt::Key_Plus);
+    QWheelEvent wheelIn(centre, chart.mapToGlobal(centre), {}, QPoint(0, 120 * 3), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &wheelIn);
+    QApplication::sendEvent(&chart, &wheelIn);
+    QVERIFY(chart.xAxis->range().size() < 60);
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(view(), qMakePair(10.5, 90.5));
 }
 
 void TestChartView::seriesMenuShowsHidesAndMovesASeries()
