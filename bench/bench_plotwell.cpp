@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -103,6 +104,23 @@ void PlotwellChartRepaint(benchmark::State &state)
     state.counters["height"] = window.chart.height();
 }
 BENCHMARK(PlotwellChartRepaint)->Unit(benchmark::kMicrosecond);
+
+// "Save chart as image..." of the full log, from the dialog's answer to the
+// file in place: drawn whole in memory, written, synced and renamed.
+void PlotwellExportFull(benchmark::State &state, const QString &name)
+{
+    LoadedWindow window;
+    QTemporaryDir target;
+    const QString path = target.filePath(name);
+    for (auto _ : state) {
+        if (!window.form.saveChartImage(path))
+            state.SkipWithError("the export failed");
+    }
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK_CAPTURE(PlotwellExportFull, png, u"chart.png"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotwellExportFull, svg, u"chart.svg"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlotwellExportFull, pdf, u"chart.pdf"_s)->Unit(benchmark::kMillisecond);
 
 // The floor: what the screen can show of the same data. Each series, its
 // missing values drawn as 0 as the chart draws them, reduced to its minimum and

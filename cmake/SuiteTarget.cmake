@@ -44,7 +44,13 @@ function(suite_add_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_PROGRAM_DIR})
   suite_configure_target(${target})
   target_link_libraries(${target} PRIVATE ${P_LIBRARIES})
-  install(TARGETS ${target} RUNTIME DESTINATION bin)
+  if(WIN32)
+    # A window program, no console; installed at the top, its DLLs beside it (WindowsDeploy.cmake).
+    set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+    install(TARGETS ${target} RUNTIME DESTINATION .)
+  else()
+    install(TARGETS ${target} RUNTIME DESTINATION bin)
+  endif()
 endfunction()
 
 # A Qt Test executable, registered with ctest. WINDOW tests set the offscreen

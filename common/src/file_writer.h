@@ -9,7 +9,7 @@ namespace rcx {
 // the user, or on a read-only mount) while the file itself is writable.
 enum class InPlaceRewrite {
     Never,     // the write fails with the system's reason; the file stays byte for byte
-    ShortLine, // a line of a few bytes is written over the start of the file, which is then cut to it
+    ShortLine, // the content (result.log's one line) is written over the start of the file, then cut to it
 };
 
 struct FileWrite {

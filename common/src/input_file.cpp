@@ -20,6 +20,25 @@ bool isRegularFile(const QString &path)
     return info.exists() && info.isFile();
 }
 
+bool holdsRegularFileNamed(const QDir &folder, const QString &name)
+{
+    const QString path = folder.filePath(name);
+    // A folder that can be listed shows at least "." itself.
+    const bool listable =
+        !folder.entryList({u"."_s}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
+    if (!listable)
+        return !QFileInfo(path).isHidden() && isRegularFile(path);
+    // Files without Hidden and System lists neither hidden files nor pipes, sockets and
+    // devices, but it keeps every link: what a link points at is judged on its own.
+    const QDir::Filters listed = QDir::Files;
+#ifdef Q_OS_WIN
+    // Windows' file names ignore case: the one file the system opens by this name counts.
+    return folder.entryList({name}, listed).size() == 1 && isRegularFile(path);
+#else
+    return folder.entryList({name}, listed | QDir::CaseSensitive) == QStringList{name} && isRegularFile(path);
+#endif
+}
+
 InputFile openInputFile(const QString &path)
 {
     InputFile input;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -27,6 +28,12 @@ struct InputFile {
 
 // True when path names a regular file, links followed.
 bool isRegularFile(const QString &path);
+
+// True when the folder holds a regular file (links followed) that is not
+// hidden and is named exactly so, in this case: the folder's listing shows
+// the name. Where the user may enter the folder but not list it, the file
+// that opens by that name counts.
+bool holdsRegularFileNamed(const QDir &folder, const QString &name);
 
 // Opens path for reading without ever waiting: a FIFO without a writer would
 // block the caller for good and a device never ends, so the opened descriptor's

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace rcx::testing {
 
 // Window tests run on the offscreen platform unless told otherwise; call it
@@ -15,6 +19,25 @@ inline void useOffscreenPlatform()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// FIFOs, devices such as /dev/zero and symbolic links that every program
+// follows are Unix file kinds; on Windows the rows made of them are skipped.
+#ifdef Q_OS_UNIX
+inline constexpr bool kUnixFileKinds = true;
+#else
+inline constexpr bool kUnixFileKinds = false;
+#endif
+
+// A FIFO at the path; false where the system has none.
+inline bool makeFifo(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
 }
 
 // A fresh temporary working directory for one test, left again on destruction.

@@ -34,12 +34,19 @@ void TestFileWriter::replacesWholeOrReportsWhy()
     const FileWrite failed = writeWholeFile(nowhere, "x");
     QVERIFY(!failed.ok);
     QCOMPARE(failed.path, nowhere);
+#ifdef Q_OS_WIN // whose words for it differ from version to version
+    QVERIFY(!failed.reason.isEmpty());
+#else
     QCOMPARE(failed.reason, u"No such file or directory"_s);
+#endif
     QVERIFY(!QFile::exists(dir.filePath(u"no such folder"_s)));
 }
 
 void TestFileWriter::keepsTheReplacedFilesPermissions()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps no mode bits: a file's rights come from its folder");
+#endif
     WorkingDirectory dir;
     const QString path = dir.filePath(u"chart.png"_s);
     dir.write(u"chart.png"_s, "older");

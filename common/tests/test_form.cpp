@@ -323,7 +323,7 @@ void TestForm::failedResultWriteIsShown()
     ProbeForm form;
     QVERIFY(!form.write(u"yes"_s));
     QCOMPARE(fake.messages.size(), 1);
-    QVERIFY2(fake.messages.first().contains(dir.filePath(u"result.log"_s)),
+    QVERIFY2(fake.messages.first().contains(QDir::toNativeSeparators(dir.filePath(u"result.log"_s))),
              qPrintable(fake.messages.first()));
 }
 

@@ -3,14 +3,16 @@
 // when it was opened.
 #include "field_scanner.h"
 #include "input_file.h"
+#include "window_test.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using rcx::InputFile;
@@ -74,6 +76,9 @@ void TestInputFile::opensOnlyBoundedRegularFiles()
     QFETCH(InputFile::Status, status);
     QFETCH(qint64, size);
     QFETCH(QString, reason);
+    if (!rcx::testing::kUnixFileKinds && entry != Entry::File && entry != Entry::FileAtLimit &&
+        entry != Entry::FileOverLimit && entry != Entry::Missing && entry != Entry::Folder)
+        QSKIP("FIFOs, links, devices and mode bits are Unix file kinds");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"input"_s);
     const QString target = dir.filePath(u"target"_s);
@@ -89,10 +94,10 @@ void TestInputFile::opensOnlyBoundedRegularFiles()
     case Entry::Missing: break;
     case Entry::Unreadable: QVERIFY(writeFile(path, 7) && QFile::setPermissions(path, {})); break;
     case Entry::Folder: QVERIFY(QDir(dir.path()).mkdir(u"input"_s)); break;
-    case Entry::Fifo: QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Entry::Fifo: QVERIFY(rcx::testing::makeFifo(path)); break;
     case Entry::LinkToFile: QVERIFY(writeFile(target, 7) && QFile::link(target, path)); break;
     case Entry::LinkToFifo:
-        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        QVERIFY(rcx::testing::makeFifo(target));
         QVERIFY(QFile::link(target, path));
         break;
     case Entry::LinkToDevice: QVERIFY(QFile::link(u"/dev/zero"_s, path)); break;
@@ -102,6 +107,7 @@ void TestInputFile::opensOnlyBoundedRegularFiles()
     case Entry::DanglingLink: QVERIFY(QFile::link(target, path)); break;
     }
 
+#ifdef Q_OS_UNIX
     // Root reads every file: the unreadable one is opened as nobody.
     constexpr uid_t kNobody = 65534;
     const bool asNobody = entry == Entry::Unreadable && geteuid() == 0;
@@ -113,6 +119,9 @@ void TestInputFile::opensOnlyBoundedRegularFiles()
     const InputFile input = rcx::openInputFile(path);
     if (asNobody)
         QCOMPARE(seteuid(0), 0);
+#else
+    const InputFile input = rcx::openInputFile(path);
+#endif
     QCOMPARE(input.status, status);
     QCOMPARE(input.size, size);
     QCOMPARE(input.reason, reason);

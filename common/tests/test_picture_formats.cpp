@@ -61,6 +61,8 @@ private Q_SLOTS:
     void offeredInTheDialogsOrder();
     void typedNameAndChosenType_data();
     void typedNameAndChosenType();
+    void refusedTargetsSayWhy_data();
+    void refusedTargetsSayWhy();
     void everyFormatMakesItsWholeFile_data();
     void everyFormatMakesItsWholeFile();
 };
@@ -123,6 +125,26 @@ void TestPictureFormats::typedNameAndChosenType()
         QCOMPARE(target.type, typeWithSuffix(format));
         QVERIFY(target.reason.isEmpty());
     }
+}
+
+void TestPictureFormats::refusedTargetsSayWhy_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no name") << 0 << QString() << u"no file was named"_s;
+    QTest::newRow("no type") << -1 << u"chart.png"_s << u"no file type was chosen"_s;
+    QTest::newRow("a type past the list") << 99 << u"chart"_s << u"no file type was chosen"_s;
+}
+
+void TestPictureFormats::refusedTargetsSayWhy()
+{
+    QFETCH(int, chosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    const SaveTarget target = saveTarget(pictureTypes(), chosen, typed);
+    QCOMPARE(target.type, -1);
+    QCOMPARE(target.reason, reason);
 }
 
 void TestPictureFormats::everyFormatMakesItsWholeFile_data()

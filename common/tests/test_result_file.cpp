@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 using namespace rcx;
@@ -20,6 +24,7 @@ private Q_SLOTS:
     void truncatesALongerFile();
     void executableDirectoryIsBesideTheProgram();
     void reportsAFailureWithPathAndReason();
+    void lineIsInTheAnsiCodePageOnWindows();
 };
 
 void TestResultFile::writesOneLine_data()
@@ -78,6 +83,25 @@ void TestResultFile::reportsAFailureWithPathAndReason()
     QCOMPARE(write.path, dir.filePath(u"result.log"_s));
     QVERIFY(!write.reason.isEmpty());
     QVERIFY(QFileInfo(dir.filePath(u"result.log"_s)).isDir());
+}
+
+// The host reads the line in the system's 8-bit code page, which on Windows is
+// the ANSI code page, whatever the console's.
+void TestResultFile::lineIsInTheAnsiCodePageOnWindows()
+{
+#ifdef Q_OS_WIN
+    const QString text = u"Gr\u00fc\u00dfe \u00e9t\u00e9"_s;
+    const std::wstring wide = text.toStdWString();
+    char ansi[64] = {};
+    const int length = ::WideCharToMultiByte(CP_ACP, 0, wide.c_str(), int(wide.size()), ansi, sizeof(ansi),
+                                             nullptr, nullptr);
+    QVERIFY(length > 0);
+    WorkingDirectory dir;
+    QVERIFY(writeResultLine(text, ResultPlace::WorkingDirectory).ok);
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray(ansi, length) + "\r\n");
+#else
+    QSKIP("the ANSI code page is Windows'");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestResultFile)

@@ -5,6 +5,7 @@
 #include "twips.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,7 +175,8 @@ bool Form::writeResult(const QString &text, ResultPlace place)
 {
     const ResultWrite write = writeResultLine(text, place);
     if (!write.ok)
-        showMessage(u"The result could not be written to %1: %2"_s.arg(write.path, write.reason));
+        showMessage(u"The result could not be written to %1: %2"_s.arg(QDir::toNativeSeparators(write.path),
+                                                                       write.reason));
     return write.ok;
 }
 

@@ -135,8 +135,17 @@ const PictureFormat *pictureFormatWithSuffix(const QString &suffix)
 SaveTarget saveTarget(const QList<FileType> &offered, int chosen, const QString &path)
 {
     SaveTarget target;
-    if (chosen < 0 || chosen >= offered.size() || path.isEmpty())
+    // Every refusal carries its reason, so no caller can take a refused
+    // target for a type to write.
+    if (path.isEmpty()) {
+        target.reason = u"no file was named"_s;
         return target;
+    }
+    if (chosen < 0 || chosen >= offered.size()) {
+        target.path = path;
+        target.reason = u"no file type was chosen"_s;
+        return target;
+    }
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString suffix = dot < 0 ? QString() : name.mid(dot + 1);

@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include "command_line.h"
+#include "runtime_folder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,7 +51,9 @@ int runProgram(int argc, char *argv[], const char *program, const char *usage,
     if (const auto exitCode = answerCommandLine(argc, argv, program, usage))
         return *exitCode;
     keepSettingsNowhere();
+    StartupRuntimeFolder runtimeFolder;
     g_application = std::make_unique<QApplication>(argc, argv);
+    runtimeFolder.release();
     std::unique_ptr<QWidget> window = makeWindow();
     window->show();
     const int exitCode = QApplication::exec();

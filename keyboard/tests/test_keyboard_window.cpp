@@ -422,7 +422,8 @@ void TestKeyboardWindow::failedWriteIsShownAndKeysGoOn()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     pressKey(Qt::Key_Up);
     QCOMPARE(fake.messages.size(), 1);
-    QVERIFY2(fake.messages.first().contains(dir.filePath(kResult)), qPrintable(fake.messages.first()));
+    QVERIFY2(fake.messages.first().contains(QDir::toNativeSeparators(dir.filePath(kResult))),
+             qPrintable(fake.messages.first()));
     QVERIFY(QDir(dir.path()).rmdir(kResult));
     pressKey(Qt::Key_Down);
     QCOMPARE(fake.messages.size(), 1);

@@ -3,14 +3,13 @@
 #include "input_file.h"
 #include "map_data.h"
 #include "problem_text.h"
+#include "window_test.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using rcx::pathsketch::describeReadFault;
@@ -214,11 +213,13 @@ void TestMapData::pipesDevicesAndHugeFilesAreNotRead()
     QFETCH(LinkTarget, target);
     QFETCH(Kind, kind);
     QFETCH(QString, text);
+    if (!rcx::testing::kUnixFileKinds)
+        QSKIP("links, pipes and devices are Unix file kinds");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"data.txt"_s);
     QString targetPath = dir.filePath(u"target"_s);
     switch (target) {
-    case LinkTarget::Fifo: QCOMPARE(mkfifo(QFile::encodeName(targetPath).constData(), 0600), 0); break;
+    case LinkTarget::Fifo: QVERIFY(rcx::testing::makeFifo(targetPath)); break;
     case LinkTarget::DevZero: targetPath = u"/dev/zero"_s; break;
     case LinkTarget::Folder: QVERIFY(QDir(dir.path()).mkdir(u"target"_s)); break;
     case LinkTarget::HugeFile: {
@@ -258,7 +259,8 @@ void TestMapData::aMissingFileIsReportedNotThrown()
     QVERIFY(data.fault);
     QCOMPARE(data.fault->kind, Kind::CannotOpen);
     QVERIFY(!data.fault->reason.isEmpty());
-    QVERIFY(describeReadFault(*data.fault, path, 0).startsWith(path + u" could not be read: "_s));
+    QVERIFY(describeReadFault(*data.fault, path, 0)
+                .startsWith(QDir::toNativeSeparators(path) + u" could not be read: "_s));
 }
 
 void TestMapData::problemTextsNameFileRecordAndField_data()
@@ -288,7 +290,8 @@ void TestMapData::problemTextsNameFileRecordAndField()
     const MapData data = readBytes(bytes);
     QVERIFY(data.fault);
     // The "%1" in the folder name must come through as it stands.
-    QCOMPARE(describeReadFault(*data.fault, u"/run/100%1/data.txt"_s, int(data.records.size())), text);
+    QCOMPARE(describeReadFault(*data.fault, u"/run/100%1/data.txt"_s, int(data.records.size())),
+             text.replace(u"/run/100%1/data.txt"_s, QDir::toNativeSeparators(u"/run/100%1/data.txt"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestMapData)

@@ -26,8 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 using rcx::SaveChoice;
 using rcx::SaveRequest;
@@ -286,7 +284,8 @@ void TestPathsketchWindow::layout()
     QCOMPARE(controls.turnRateLabel->text(), u"degree or rotation per second"_s);
     QCOMPARE(form.defaultButton(), controls.draw);
     QCOMPARE(form.cancelButton(), controls.quit);
-    QCOMPARE(form.dataPath(), QCoreApplication::applicationDirPath() + u"/data.txt"_s);
+    QCOMPARE(form.dataPath(),
+             QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + u"/data.txt"_s));
 }
 
 void TestPathsketchWindow::tabOrderFollowsTheSettings()
@@ -321,7 +320,11 @@ void TestPathsketchWindow::missingDataEndsWithoutAResult()
     switch (standIn) {
     case StandIn::Nothing: break;
     case StandIn::Folder: QVERIFY(QDir(dataDir.path()).mkdir(u"data.txt"_s)); break;
-    case StandIn::Pipe: QCOMPARE(::mkfifo(QFile::encodeName(dataPath).constData(), 0600), 0); break;
+    case StandIn::Pipe:
+        if (!rcx::testing::kUnixFileKinds)
+            QSKIP("pipes are a Unix file kind");
+        QVERIFY(rcx::testing::makeFifo(dataPath));
+        break;
     }
 
     FakeToolkit fake;
@@ -334,7 +337,7 @@ void TestPathsketchWindow::missingDataEndsWithoutAResult()
     QVERIFY(controls.complete());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
 
-    QCOMPARE(fake.messages, QStringList{dataPath + u" not found"_s});
+    QCOMPARE(fake.messages, QStringList{QDir::toNativeSeparators(dataPath) + u" not found"_s});
     QCOMPARE(fake.terminations, 1);
     QVERIFY(form.drawnPath().isEmpty());
     QVERIFY(!result.exists());
@@ -539,7 +542,7 @@ void TestPathsketchWindow::badInputIsReportedAndTheTruePartDrawn()
     QVERIFY(controls.complete());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
     QCOMPARE(form.drawnPath(), points);
-    QCOMPARE(fake.messages, QStringList{message.replace(u'@', data.path())});
+    QCOMPARE(fake.messages, QStringList{message.replace(u'@', QDir::toNativeSeparators(data.path()))});
     QCOMPARE(fake.terminations, 0);
     QVERIFY(form.isVisible());
     QVERIFY(!result.exists());
@@ -813,7 +816,8 @@ void TestPathsketchWindow::saveFailureNamesTheFileAndCancelWritesNothing()
     form.setPathChooser([&](const SaveRequest &) { return SaveChoice(unwritable); });
     map.saveImage->trigger();
     QCOMPARE(fake.messages.size(), 1);
-    QVERIFY2(fake.messages[0].startsWith(u"The map could not be saved to %1: "_s.arg(unwritable)) &&
+    QVERIFY2(fake.messages[0].startsWith(
+                 u"The map could not be saved to %1: "_s.arg(QDir::toNativeSeparators(unwritable))) &&
                  fake.messages[0].size() > unwritable.size() + 32,
              qPrintable(fake.messages[0]));
     QCOMPARE(fake.terminations, 0);
@@ -887,7 +891,8 @@ void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
         return true;
     });
     map.print->trigger();
-    QCOMPARE(fake.messages, QStringList{u"The map could not be printed to %1."_s.arg(unwritable)});
+    QCOMPARE(fake.messages,
+             QStringList{u"The map could not be printed to %1."_s.arg(QDir::toNativeSeparators(unwritable))});
     QCOMPARE(fake.terminations, 0);
 }
 
@@ -956,7 +961,7 @@ void TestPathsketchWindow::magnificationToFitWhenNothingCanFit()
     form.resize(462, 343);
     QVERIFY(QFile::remove(data.path()));
     map.fit->trigger();
-    QCOMPARE(fake.messages, QStringList{data.path() + u" not found"_s});
+    QCOMPARE(fake.messages, QStringList{QDir::toNativeSeparators(data.path()) + u" not found"_s});
     QCOMPARE(fake.terminations, 1);
     QVERIFY(!result.exists());
 }

@@ -238,8 +238,6 @@ bool PathsketchWindow::saveMapImage(const QString &path)
 bool PathsketchWindow::saveMapImage(const SaveTarget &target)
 {
     QString reason = target.reason;
-    if (reason.isEmpty() && target.type < 0)
-        reason = u"no file was named"_s;
     if (reason.isEmpty()) {
         const PictureFile picture =
             mapPictureFile(m_drawnPath, size(), pictureFormats().at(target.type).kind, devicePixelRatioF());

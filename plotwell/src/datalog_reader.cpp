@@ -55,11 +55,7 @@ QString recordsShown(const ReadFault &fault)
 
 bool datalogPresent(const QDir &folder)
 {
-    const QString name = QString::fromLatin1(kDatalogFileName);
-    // Files without Hidden and System lists neither hidden files nor pipes, sockets and
-    // devices, but it keeps every link: what a link points at is judged on its own.
-    return folder.entryList({name}, QDir::Files | QDir::CaseSensitive) == QStringList{name} &&
-           isRegularFile(folder.filePath(name));
+    return holdsRegularFileNamed(folder, QString::fromLatin1(kDatalogFileName));
 }
 
 std::optional<ReadFault> readDatalogRecords(QIODevice *device, SeriesTable &table, qint64 byteLimit)

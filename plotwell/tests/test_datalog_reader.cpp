@@ -8,8 +8,13 @@
 #include <QDir>
 #include <QTest>
 
-#include <sys/stat.h>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +102,8 @@ private Q_SLOTS:
     void describesLinesBeyond32Bits();
     void lookupFindsOnlyExactName_data();
     void lookupFindsOnlyExactName();
+    void unlistableFolderFindsTheFileByName_data();
+    void unlistableFolderFindsTheFileByName();
     void missingFileSetsLoadFailed();
     void loadsFromWorkingDirectory();
     void unreadableFileIsReported();
@@ -374,8 +381,13 @@ void TestDatalogReader::lookupFindsOnlyExactName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("present");
     QTest::newRow("regular file") << Entry::File << u"datalog.dat"_s << true;
+#ifdef Q_OS_WIN
+    // Windows' file names ignore case: DATALOG.DAT is datalog.dat to every program there.
+    QTest::newRow("upper case name") << Entry::File << u"DATALOG.DAT"_s << true;
+#else
     QTest::newRow("upper case name") << Entry::File << u"DATALOG.DAT"_s << false;
     QTest::newRow("capitalised name") << Entry::File << u"Datalog.dat"_s << false;
+#endif
     QTest::newRow("longer name") << Entry::File << u"datalog.dat.bak"_s << false;
     QTest::newRow("hidden file") << Entry::File << u".datalog.dat"_s << false;
     QTest::newRow("folder of that name") << Entry::Folder << u"datalog.dat"_s << false;
@@ -392,6 +404,8 @@ void TestDatalogReader::lookupFindsOnlyExactName()
     QFETCH(Entry, entry);
     QFETCH(QString, name);
     QFETCH(bool, present);
+    if (!rcx::testing::kUnixFileKinds && entry != Entry::File && entry != Entry::Folder)
+        QSKIP("pipes, devices and links are Unix file kinds");
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     const QString target = dir.filePath(u"target"_s);
@@ -403,7 +417,7 @@ void TestDatalogReader::lookupFindsOnlyExactName()
         break;
     }
     case Entry::Folder: QVERIFY(QDir(dir.path()).mkdir(name)); break;
-    case Entry::Pipe: QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Entry::Pipe: QVERIFY(rcx::testing::makeFifo(path)); break;
     case Entry::LinkToFile: {
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -411,7 +425,7 @@ void TestDatalogReader::lookupFindsOnlyExactName()
         break;
     }
     case Entry::LinkToPipe:
-        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        QVERIFY(rcx::testing::makeFifo(target));
         QVERIFY(QFile::link(target, path));
         break;
     case Entry::LinkToDevice: QVERIFY(QFile::link(u"/dev/zero"_s, path)); break;
@@ -424,10 +438,83 @@ void TestDatalogReader::lookupFindsOnlyExactName()
     QCOMPARE(datalogPresent(QDir(dir.path())), present);
 }
 
+#ifdef Q_OS_LINUX
+namespace {
+
+// While it lives, the calling thread acts without root's power over file
+// modes (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), as a user's program would.
+class FileModesApply
+{
+public:
+    FileModesApply()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~FileModesApply()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    FileModesApply(const FileModesApply &) = delete;
+    FileModesApply &operator=(const FileModesApply &) = delete;
+    bool apply() const { return m_lowered || geteuid() != 0; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_lowered = false;
+};
+
+} // namespace
+#endif
+
+void TestDatalogReader::unlistableFolderFindsTheFileByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("datalog.dat opens by its name") << u"datalog.dat"_s << true;
+    QTest::newRow("another case does not") << u"DATALOG.DAT"_s << false;
+}
+
+// A folder the user may enter but not list (mode --x): the file that opens
+// by its name is charted.
+void TestDatalogReader::unlistableFolderFindsTheFileByName()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a folder that may be entered but not listed is made here with Linux's modes and capabilities");
+#else
+    QFETCH(QString, name);
+    QFETCH(bool, present);
+    WorkingDirectory dir;
+    dir.write(name, "0,1,5\r\n");
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ExeOwner | QFile::ExeUser));
+    SeriesTable table;
+    DatalogLoad load;
+    bool listed = true;
+    {
+        FileModesApply modes;
+        if (modes.apply()) {
+            listed = !QDir(dir.path()).entryList(QDir::Files).isEmpty();
+            load = readDatalog(table);
+        }
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!listed);
+    QCOMPARE(load.outcome, present ? LoadOutcome::Loaded : LoadOutcome::Missing);
+    QCOMPARE(table.recordCount(), present ? 1 : 0);
+#endif
+}
+
 void TestDatalogReader::missingFileSetsLoadFailed()
 {
     WorkingDirectory dir;
+#ifndef Q_OS_WIN // where DATALOG.DAT is datalog.dat
     dir.write(u"DATALOG.DAT"_s, "0,1,5\r\n");
+#endif
     SeriesTable table;
     const DatalogLoad load = readDatalog(table);
     QCOMPARE(load.outcome, LoadOutcome::Missing);
@@ -453,8 +540,12 @@ void TestDatalogReader::loadsFromWorkingDirectory()
 
 void TestDatalogReader::unreadableFileIsReported()
 {
+#ifdef Q_OS_UNIX
     if (geteuid() == 0)
         QSKIP("root reads every file");
+#else
+    QSKIP("Windows' permissions are no file mode bits");
+#endif
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, "0,1,5\r\n");
     QVERIFY(QFile::setPermissions(dir.filePath(u"datalog.dat"_s), {}));

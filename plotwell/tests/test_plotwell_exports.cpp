@@ -11,7 +11,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
@@ -98,6 +102,9 @@ private Q_SLOTS:
     void failuresNameTheFileAndTheReason_data();
     void failuresNameTheFileAndTheReason();
     void copyImageAtDevicePixels();
+    void picturesCarryNoHoverAndALightPalette();
+    void printsOneLandscapePageOfVectors();
+    void vectorPicturesAreClippedToThePlot();
     void exportsShowTheScreensRecordLabels_data();
     void exportsShowTheScreensRecordLabels();
     void saveDialogAddsTheTypesSuffix_data();
@@ -108,9 +115,11 @@ private Q_SLOTS:
 void TestPlotwellExports::initTestCase()
 {
     QVERIFY(homeFolder().isValid());
+#ifndef Q_OS_WIN // where the home and settings folders are the user's profile, set by no variable
     QCOMPARE(QDir::homePath(), QDir(homeFolder().path()).canonicalPath());
     QVERIFY(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).startsWith(QDir::homePath()));
+#endif
 }
 
 void TestPlotwellExports::menuOffersTheExports()
@@ -124,8 +133,8 @@ void TestPlotwellExports::menuOffersTheExports()
     for (const QAction *action : menu->actions())
         texts << (action->isSeparator() ? u"-"_s : action->text());
     QCOMPARE(texts, (QStringList{u"Save chart as image..."_s, u"Copy chart image"_s, u"Copy data"_s,
-                                 u"Save data as CSV..."_s, u"-"_s, u"Previous view"_s, u"Reset view"_s,
-                                 u"Graduation..."_s, u"Series"_s}));
+                                 u"Save data as CSV..."_s, u"Print..."_s, u"-"_s, u"Previous view"_s,
+                                 u"Reset view"_s, u"Graduation..."_s, u"Series"_s}));
 }
 
 void TestPlotwellExports::pngKeepsEveryDevicePixel()
@@ -142,9 +151,14 @@ void TestPlotwellExports::pngKeepsEveryDevicePixel()
     form.saveImage.trigger();
     QCOMPARE(form.requests.size(), 1);
     QCOMPARE(form.requests[0].title, u"Save chart as image"_s);
+#ifdef SUITE_HAS_SVG
     QCOMPARE(form.requests[0].filters,
              (QStringList{u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s, u"SVG drawing (*.svg)"_s,
                           u"JPEG image (*.jpg *.jpeg)"_s, u"BMP image (*.bmp)"_s}));
+#else // a build without Qt's SVG module offers no SVG
+    QCOMPARE(form.requests[0].filters, (QStringList{u"PNG image (*.png)"_s, u"PDF document (*.pdf)"_s,
+                                                    u"JPEG image (*.jpg *.jpeg)"_s, u"BMP image (*.bmp)"_s}));
+#endif
     QCOMPARE(form.requests[0].suggestedName, u"datalog.png"_s);
 
     const QByteArray bytes = dir.read(u"chart.png"_s);
@@ -167,7 +181,9 @@ void TestPlotwellExports::vectorFormatsByTheChosenType_data()
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("pdf") << u"chart.pdf"_s << QByteArray("%PDF-") << QByteArray("/MediaBox");
     QTest::newRow("PDF in capitals") << u"CHART.PDF"_s << QByteArray("%PDF-") << QByteArray("/MediaBox");
+#ifdef SUITE_HAS_SVG
     QTest::newRow("svg") << u"chart.svg"_s << QByteArray("<?xml") << QByteArray("<svg");
+#endif
 }
 
 void TestPlotwellExports::vectorFormatsByTheChosenType()
@@ -202,16 +218,22 @@ void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile_data()
     QTest::addColumn<QByteArray>("magic");
     QTest::newRow("PDF chosen, a name with a dot")
         << false << 1 << u"chart.v2"_s << u"chart.v2"_s << QByteArray("%PDF-");
+#ifdef SUITE_HAS_SVG
     QTest::newRow("SVG chosen, a name ending in a dot")
         << false << 2 << u"chart."_s << u"chart.svg"_s << QByteArray("<?xml");
+#endif
     QTest::newRow("PNG chosen, .jpg typed")
         << false << 0 << u"grafik.jpg"_s << u"grafik.jpg"_s << QByteArray("\xff\xd8\xff");
     QTest::newRow("PDF chosen, .jpeg typed")
         << false << 1 << u"grafik.jpeg"_s << u"grafik.jpeg"_s << QByteArray("\xff\xd8\xff");
     QTest::newRow("PNG chosen, .bmp typed")
         << false << 0 << u"grafik.bmp"_s << u"grafik.bmp"_s << QByteArray("BM");
+#ifdef SUITE_HAS_SVG
     QTest::newRow("PNG chosen, .svg typed")
         << false << 0 << u"chart.svg"_s << u"chart.svg"_s << QByteArray("<?xml");
+#else
+    QTest::newRow(".svg cannot be written") << false << 0 << u"chart.svg"_s << QString() << QByteArray();
+#endif
     QTest::newRow(".gif cannot be written") << false << 0 << u"grafik.gif"_s << QString() << QByteArray();
     QTest::newRow("CSV chosen, a name ending in a dot")
         << true << 0 << u"data."_s << u"data.csv"_s << QByteArray("Record,Tim2");
@@ -235,7 +257,7 @@ void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile()
     QStringList files{u"datalog.dat"_s};
     if (saved.isEmpty()) {
         QCOMPARE(fake.messages.size(), 1);
-        QVERIFY2(fake.messages[0].contains(dir.filePath(typed)) &&
+        QVERIFY2(fake.messages[0].contains(QDir::toNativeSeparators(dir.filePath(typed))) &&
                      fake.messages[0].contains(u"cannot be written"_s),
                  qPrintable(fake.messages[0]));
     } else {
@@ -334,6 +356,150 @@ void TestPlotwellExports::copyImageAtDevicePixels()
     QCOMPARE(QGuiApplication::clipboard()->text(), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t8\t30\n"_s);
 }
 
+// Hovering leaves the crosshair on screen and a dark palette darkens the
+// screen, but saved and copied pictures are documents: the same light picture
+// without any hover state.
+void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    const auto saved = [&](const QString &name) {
+        form.answerDialogsWith(dir.filePath(name));
+        form.saveImage.trigger();
+        return dir.read(name);
+    };
+    const QImage plain = QImage::fromData(saved(u"plain.png"_s), "png");
+    const QByteArray plainSvg = saved(u"plain.svg"_s);
+    QVERIFY(!plain.isNull() && !plainSvg.isEmpty());
+
+    const QRect plot = form.chart.axisRect()->rect();
+    QTest::mouseMove(&form.chart, plot.center());
+    QTRY_VERIFY(form.chart.crosshair()->visible());
+    QPalette dark = form.chart.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(0x20, 0x20, 0x20));
+        dark.setColor(group, QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(group, QPalette::WindowText, Qt::white);
+        dark.setColor(group, QPalette::Text, Qt::white);
+    }
+    form.chart.setPalette(dark);
+    form.window.repaintChart();
+    const QImage screen = form.chart.grab().toImage();
+    const QPoint inThePlot = (plot.topLeft() + QPoint(3, 3)) * 2;
+    QVERIFY2(qGray(screen.pixel(inThePlot)) < 64, "the screen follows the dark palette");
+
+    QCOMPARE(differingShare(QImage::fromData(saved(u"hovered.png"_s), "png"), plain), 0.0);
+    QCOMPARE(saved(u"hovered.svg"_s), plainSvg);
+    form.copyImage.trigger();
+    QCOMPARE(differingShare(QGuiApplication::clipboard()->image(), plain), 0.0);
+    QVERIFY(qGray(plain.pixel(inThePlot)) > 200);
+    // The screen keeps its hover and its palette.
+    QVERIFY(form.chart.crosshair()->visible());
+    form.window.repaintChart();
+    QCOMPARE(differingShare(form.chart.grab().toImage(), screen), 0.0);
+    QVERIFY(fake.messages.isEmpty());
+}
+
+// Printed to a PDF file through the print command's own path: the dialog is
+// offered a printer set up landscape for one page, and gets the chart as vectors.
+void TestPlotwellExports::printsOneLandscapePageOfVectors()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    auto &print = control<QAction>(form.window, u"printAction"_s);
+    QCOMPARE(print.shortcut(), QKeySequence(QKeySequence::Print));
+    int asked = 0;
+    form.window.setPrinterChooser([&](QPrinter &printer) {
+        ++asked;
+        [&] {
+            QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+            QCOMPARE(printer.fromPage(), 1);
+            QCOMPARE(printer.toPage(), 1);
+        }();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(u"printed.pdf"_s));
+        return true;
+    });
+    print.trigger();
+    QCOMPARE(asked, 1);
+    const QByteArray pdf = dir.read(u"printed.pdf"_s);
+    QVERIFY(pdf.startsWith("%PDF-"));
+    // One page, wider than high, and no bitmap in it: the chart's lines and texts as vectors.
+    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
+                 pdf.count("/Type /Page "),
+             qsizetype(1));
+    const QRegularExpressionMatch box =
+        QRegularExpression(u"/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"_s).match(QString::fromLatin1(pdf));
+    QVERIFY(box.hasMatch());
+    QVERIFY2(box.captured(1).toDouble() > box.captured(2).toDouble(), qPrintable(box.captured(0)));
+    QVERIFY(!pdf.contains("/Subtype /Image"));
+    QVERIFY(pdf.size() > 5000);
+    QVERIFY(fake.messages.isEmpty());
+
+    // Cancelled: nothing printed.
+    form.window.setPrinterChooser([](QPrinter &) { return false; });
+    QFile::remove(dir.filePath(u"printed.pdf"_s));
+    print.trigger();
+    QVERIFY(!dir.exists(u"printed.pdf"_s));
+}
+
+// Zoomed in, the lines run on past both ends of the view: the screen clips
+// them at the plot's edges, and so does the SVG drawing.
+void TestPlotwellExports::vectorPicturesAreClippedToThePlot()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    QByteArray log;
+    for (int record = 1; record <= 200; ++record)
+        log += "0,1," + QByteArray::number(record % 7 * 100) + "\r\n";
+    dir.write(u"datalog.dat"_s, log);
+    Plotwell form;
+    showAndLoad(form);
+    form.chart.xAxis->setRange(40.5, 160.5);
+    form.window.repaintChart();
+    form.answerDialogsWith(dir.filePath(u"zoomed.svg"_s));
+    form.saveImage.trigger();
+    QSvgRenderer svg(dir.read(u"zoomed.svg"_s));
+    QVERIFY(svg.isValid());
+    QImage drawn(form.chart.size() * 2, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        svg.render(&painter);
+    }
+    const QColor line = form.chart.seriesGraph(1)->pen().color();
+    const QRect plot = form.chart.axisRect()->rect();
+    const auto isLine = [&](int x, int y) {
+        const QColor pixel = drawn.pixelColor(x, y);
+        return std::abs(pixel.red() - line.red()) + std::abs(pixel.green() - line.green()) +
+                   std::abs(pixel.blue() - line.blue()) <
+               60;
+    };
+    int inside = 0;
+    QList<QPoint> outside;
+    for (int y = 2 * plot.top(); y <= 2 * plot.bottom(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (!isLine(x, y))
+                continue;
+            if (x >= 2 * plot.left() - 2 && x <= 2 * plot.right() + 2)
+                ++inside;
+            else if (x < 2 * form.chart.legend->outerRect().left())
+                outside.append({x, y});
+        }
+    }
+    QVERIFY(inside > 100);
+    QVERIFY2(outside.isEmpty(),
+             qPrintable(u"%1 line pixels outside the plot, the first at %2,%3"_s.arg(outside.size())
+                            .arg(outside.value(0).x())
+                            .arg(outside.value(0).y())));
+}
+
 void TestPlotwellExports::exportsShowTheScreensRecordLabels_data()
 {
     QTest::addColumn<QSize>("size");
@@ -429,6 +595,9 @@ void TestPlotwellExports::saveDialogAddsTheTypesSuffix()
 // Qt's file dialog writes its history into the user's settings when it goes; nothing may stay.
 void TestPlotwellExports::saveDialogLeavesNothingInHome()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the home folder cannot be set aside for the test on Windows");
+#endif
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);

@@ -183,7 +183,9 @@ void TestPlotwellWindow::missingFileKeepsTheInitialChart()
 {
     FakeToolkit fake;
     WorkingDirectory dir;
+#ifndef Q_OS_WIN // where DATALOG.DAT is datalog.dat
     dir.write(u"DATALOG.DAT"_s, kSmallLog);
+#endif
     Plotwell form;
     form.window.show();
     QTRY_COMPARE(fake.messages, QStringList{kMissingMessage});
@@ -503,7 +505,7 @@ void TestPlotwellWindow::saveImageReportsFailure()
     const QString path = dir.filePath(u"no such folder/chart.png"_s);
     QVERIFY(!form.window.saveChartImage(path));
     QCOMPARE(fake.messages.size(), 1);
-    QVERIFY2(fake.messages[0].contains(path), qPrintable(fake.messages[0]));
+    QVERIFY2(fake.messages[0].contains(QDir::toNativeSeparators(path)), qPrintable(fake.messages[0]));
 }
 
 void TestPlotwellWindow::resizeGrowsChartAndKeepsControlsUnder()

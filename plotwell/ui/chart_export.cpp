@@ -1,7 +1,10 @@
 #include "chart_export.h"
 
 #include "chart_layout.h"
-#include "qcustomplot_include.h"
+#include "chart_view.h"
+
+#include <QApplication>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -9,34 +12,103 @@ namespace rcx::plotwell {
 
 namespace {
 
-QSize chartSize(const QCustomPlot &plot)
+QSize chartSize(const ChartView &chart)
 {
-    return {plot.width(), plot.height()};
+    return {chart.width(), chart.height()};
 }
+
+// The part of a line whose keys lie in the range, cut where it crosses an end.
+QSharedPointer<QCPGraphDataContainer> clippedToKeys(const QCPGraphDataContainer &data, const QCPRange &range)
+{
+    const auto cut = [](const QCPGraphData &from, const QCPGraphData &to, double key) {
+        return QCPGraphData(key,
+                            from.value + (key - from.key) / (to.key - from.key) * (to.value - from.value));
+    };
+    QVector<QCPGraphData> points;
+    const QCPGraphData *previous = nullptr;
+    for (auto point = data.constBegin(); point != data.constEnd(); ++point) {
+        if (previous && previous->key < range.lower && point->key > range.lower)
+            points.append(cut(*previous, *point, range.lower));
+        if (previous && previous->key < range.upper && point->key > range.upper)
+            points.append(cut(*previous, *point, range.upper));
+        if (range.contains(point->key))
+            points.append(*point);
+        previous = &*point;
+    }
+    auto clipped = QSharedPointer<QCPGraphDataContainer>::create();
+    clipped->add(points, true);
+    return clipped;
+}
+
+// While it lives, the chart is drawn as a document: the style's own light
+// palette (the screen may use a dark one), no crosshair, and the lines cut at
+// the ends of the view, since not every vector format keeps the plot's clip
+// (Qt's SVG generator drops it). The chart recolours itself on the palette
+// change, as on the screen's own; nothing reaches the screen meanwhile, since
+// the event loop does not run before the palette is given back.
+class DocumentLook
+{
+public:
+    explicit DocumentLook(ChartView &chart)
+        : m_chart(chart), m_ownPalette(chart.testAttribute(Qt::WA_SetPalette)), m_palette(chart.palette()),
+          m_crosshairShown(chart.crosshair()->visible())
+    {
+        m_chart.crosshair()->setVisible(false);
+        m_chart.setPalette(QApplication::style()->standardPalette());
+        for (int index = 0; index < m_chart.graphCount(); ++index) {
+            QCPGraph *line = m_chart.graph(index);
+            m_lines.append(line->data());
+            line->setData(clippedToKeys(*line->data(), line->keyAxis()->range()));
+        }
+    }
+    ~DocumentLook()
+    {
+        for (int index = 0; index < m_lines.size(); ++index)
+            m_chart.graph(index)->setData(m_lines[index]);
+        // A palette the chart only inherited is inherited again.
+        m_chart.setPalette(m_ownPalette ? m_palette : QPalette());
+        m_chart.crosshair()->setVisible(m_crosshairShown);
+    }
+    DocumentLook(const DocumentLook &) = delete;
+    DocumentLook &operator=(const DocumentLook &) = delete;
+
+private:
+    ChartView &m_chart;
+    bool m_ownPalette;
+    QPalette m_palette;
+    bool m_crosshairShown;
+    QList<QSharedPointer<QCPGraphDataContainer>> m_lines; // as on screen, given back at the end
+};
 
 } // namespace
 
-PicturePainter chartPainter(QCustomPlot &plot)
+void paintChartDocument(ChartView &chart, QCPPainter &painter)
 {
-    return [&plot](QPaintDevice &device, bool vector) {
+    const DocumentLook look(chart);
+    chart.toPainter(&painter, chart.width(), chart.height());
+}
+
+PicturePainter chartPainter(ChartView &chart)
+{
+    return [&chart](QPaintDevice &device, bool vector) {
         QCPPainter painter;
         if (!painter.begin(&device))
             return false;
         if (vector)
             painter.setMode(QCPPainter::pmVectorized);
-        plot.toPainter(&painter, plot.width(), plot.height());
+        paintChartDocument(chart, painter);
         return painter.end();
     };
 }
 
-QImage chartBitmap(QCustomPlot &plot, double devicePixelRatio)
+QImage chartBitmap(ChartView &chart, double devicePixelRatio)
 {
-    return renderBitmap(chartPainter(plot), chartSize(plot), devicePixelRatio);
+    return renderBitmap(chartPainter(chart), chartSize(chart), devicePixelRatio);
 }
 
-PictureFile chartPictureFile(QCustomPlot &plot, PictureKind kind, double devicePixelRatio)
+PictureFile chartPictureFile(ChartView &chart, PictureKind kind, double devicePixelRatio)
 {
-    return renderPictureFile(kind, chartPainter(plot), chartSize(plot), devicePixelRatio, kChartTitle,
+    return renderPictureFile(kind, chartPainter(chart), chartSize(chart), devicePixelRatio, kChartTitle,
                              u"Plotwell"_s);
 }
 

@@ -2,20 +2,29 @@
 
 #include "picture_formats.h"
 
-#include <QImage>
+#include "qcustomplot_include.h"
 
-class QCustomPlot;
+#include <QImage>
 
 namespace rcx::plotwell {
 
-// The chart drawn on a picture device at its size on screen, as the screen shows it.
-PicturePainter chartPainter(QCustomPlot &plot);
+class ChartView;
+
+// Draws the chart with the painter, which is open on its device, at its size
+// on screen in the painter's coordinates, as a document shows it (below).
+void paintChartDocument(ChartView &chart, QCPPainter &painter);
+
+// The chart drawn on a picture device at its size on screen, as a document
+// shows it: the view and the series as on screen, but in a light document
+// palette whatever the screen's, and without the crosshair, the focus frame
+// or anything else that only follows the mouse or the focus.
+PicturePainter chartPainter(ChartView &chart);
 
 // The chart as a bitmap at its size on screen times the ratio, so that a
 // high-density screen's image keeps every device pixel.
-QImage chartBitmap(QCustomPlot &plot, double devicePixelRatio);
+QImage chartBitmap(ChartView &chart, double devicePixelRatio);
 
 // The whole file of the chart in the picture format, made in memory.
-PictureFile chartPictureFile(QCustomPlot &plot, PictureKind kind, double devicePixelRatio);
+PictureFile chartPictureFile(ChartView &chart, PictureKind kind, double devicePixelRatio);
 
 } // namespace rcx::plotwell

@@ -2,6 +2,7 @@
 
 #include "chart_export.h"
 #include "chart_grid.h"
+#include "chart_print.h"
 #include "chart_view.h"
 #include "file_writer.h"
 #include "graduation.h"
@@ -15,6 +16,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -72,6 +75,12 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     connect(m_chart, &ChartView::seriesActivated, this, &PlotwellWindow::toggleSeriesAxis);
 
     m_choosePath = [this](const SaveRequest &request) { return chooseSavePath(this, request); };
+    m_choosePrinter = [this](QPrinter &printer) {
+        QPrintDialog dialog(&printer, this);
+        // The chart is one page: there is no range of pages to choose.
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        return dialog.exec() == QDialog::Accepted;
+    };
     buildChartMenu();
     bindChartKeys();
 }
@@ -87,15 +96,19 @@ void PlotwellWindow::buildChartMenu()
     m_copyDataAction->setObjectName(u"copyDataAction"_s);
     m_saveDataAction = new QAction(u"Save data as CSV..."_s, this);
     m_saveDataAction->setObjectName(u"saveDataAction"_s);
+    m_printAction = new QAction(u"Print..."_s, this);
+    m_printAction->setObjectName(u"printAction"_s);
     m_resetViewAction = new QAction(u"Reset view"_s, this);
     m_resetViewAction->setObjectName(u"resetViewAction"_s);
     connect(m_saveImageAction, &QAction::triggered, this, &PlotwellWindow::saveChartImageAs);
     connect(m_copyImageAction, &QAction::triggered, this, &PlotwellWindow::copyChartImage);
     connect(m_copyDataAction, &QAction::triggered, this, &PlotwellWindow::copyChartData);
     connect(m_saveDataAction, &QAction::triggered, this, &PlotwellWindow::saveChartDataAs);
+    connect(m_printAction, &QAction::triggered, this, &PlotwellWindow::printChartWithDialog);
     connect(m_resetViewAction, &QAction::triggered, m_chart, &ChartView::resetView);
     m_chartMenu = new QMenu(this);
-    m_chartMenu->addActions({m_saveImageAction, m_copyImageAction, m_copyDataAction, m_saveDataAction});
+    m_chartMenu->addActions(
+        {m_saveImageAction, m_copyImageAction, m_copyDataAction, m_saveDataAction, m_printAction});
     addViewEntries();
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_chart, &QWidget::customContextMenuRequested, this, &PlotwellWindow::showChartMenu);
@@ -118,16 +131,18 @@ void PlotwellWindow::addViewEntries()
     m_chartMenu->addMenu(seriesMenu);
 }
 
-// Ctrl+C, Ctrl+S, Backspace or Alt+Left and Home act, while the chart has the
-// focus, through the menu's own actions, and the menu shows them beside their entries.
+// Ctrl+C, Ctrl+S, Ctrl+P, Backspace or Alt+Left and Home act, while the chart has
+// the focus, through the menu's own actions, and the menu shows them beside their entries.
 void PlotwellWindow::bindChartKeys()
 {
     m_copyDataAction->setShortcut(QKeySequence::Copy);
     m_saveImageAction->setShortcut(QKeySequence::Save);
+    m_printAction->setShortcut(QKeySequence::Print);
     m_previousViewAction->setShortcuts(
         {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Left)});
     m_resetViewAction->setShortcut(QKeySequence(Qt::Key_Home));
-    for (QAction *action : {m_copyDataAction, m_saveImageAction, m_previousViewAction, m_resetViewAction}) {
+    for (QAction *action :
+         {m_copyDataAction, m_saveImageAction, m_printAction, m_previousViewAction, m_resetViewAction}) {
         action->setShortcutContext(Qt::WidgetShortcut);
         action->setShortcutVisibleInContextMenu(true);
         m_chart->addAction(action);
@@ -273,6 +288,17 @@ bool PlotwellWindow::saveChartData(const SaveTarget &target)
     showMessage(
         u"The data could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(target.path), reason));
     return false;
+}
+
+void PlotwellWindow::printChartWithDialog()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    prepareChartPrinter(printer);
+    if (!m_choosePrinter(printer))
+        return;
+    const QString reason = printChart(*m_chart, printer);
+    if (!reason.isEmpty())
+        showMessage(u"The chart could not be printed: %1"_s.arg(reason));
 }
 
 void PlotwellWindow::copyChartData()

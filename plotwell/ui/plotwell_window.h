@@ -12,6 +12,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QTimer;
 
@@ -40,6 +41,10 @@ public:
     // with the first type chosen; a failure is shown in a message box naming
     // the file and the reason, and leaves an older file as it was.
     bool saveChartImage(const QString &path);
+    // Asks which printer to print the chart on, set up landscape for one page;
+    // false when cancelled. Qt's print dialog unless replaced (tests print to a file).
+    using PrinterChooser = std::function<bool(QPrinter &printer)>;
+    void setPrinterChooser(PrinterChooser chooser) { m_choosePrinter = std::move(chooser); }
     // Writes the chart's data as CSV; a failure is shown as for the image.
     bool saveChartData(const QString &path);
     // Puts the chart's data on the clipboard as tab-separated text.
@@ -64,6 +69,8 @@ private Q_SLOTS:
     void quit();
     void saveChartImageAs();
     void saveChartDataAs();
+    // Prints the chart on the printer the user chooses, one page, as vectors.
+    void printChartWithDialog();
     void showChartMenu(const QPoint &pos);
 
 private:
@@ -84,10 +91,12 @@ private:
     QAction *m_copyImageAction = nullptr;
     QAction *m_copyDataAction = nullptr;
     QAction *m_saveDataAction = nullptr;
+    QAction *m_printAction = nullptr;
     QAction *m_resetViewAction = nullptr;
     QAction *m_previousViewAction = nullptr;
     QAction *m_graduationAction = nullptr;
     PathChooser m_choosePath;
+    PrinterChooser m_choosePrinter;
     SeriesTable m_table;
     bool m_timerStarted = false;
 };

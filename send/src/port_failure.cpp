@@ -33,8 +33,10 @@ bool heldByAnotherProgram(const QString &device)
 #ifdef Q_OS_UNIX
     return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
 #else
+    // Windows opens a port for one program at a time and has no rights of
+    // users to it: access denied is another program holding it.
     Q_UNUSED(device);
-    return false;
+    return true;
 #endif
 }
 
@@ -202,6 +204,14 @@ QString openFailureMessage(const QString &device, const OpenFailure &failure)
     }
     QString message =
         u"The serial port %1 could not be opened: %2. Nothing was sent."_s.arg(device, failure.reason);
+#ifdef Q_OS_WIN
+    // Where a port is set up on Windows; there are no groups to join.
+    if (failure.error == OpenErrorKind::NotFound) {
+        message += u" This computer has no port %1: in Device Manager, under \"Ports (COM & LPT)\", check "
+                   "that the tower's serial port is there and is %1."_s.arg(device);
+    }
+    return message;
+#endif
     if (failure.missing)
         message += u" send uses serial port 1, %1."_s.arg(device) + otherDevicesAdvice(device, failure);
     if (failure.error == OpenErrorKind::Permission)

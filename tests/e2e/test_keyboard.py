@@ -8,6 +8,9 @@ import unittest
 
 from harness import HostTestCase, RESULT
 
+# Root without any capability, so that the folder's and the file's modes apply to it.
+WITHOUT_PRIVILEGES = ["setpriv", "--bounding-set=-all", "--inh-caps=-all", "--"] if os.geteuid() == 0 else []
+
 WORDS = {b"up\r\n", b"down\r\n", b"left\r\n", b"right\r\n", b"stop\r\n", b"\r\n"}
 
 
@@ -23,8 +26,13 @@ class ResultReader(threading.Thread):
     def run(self):
         while not self._done.is_set():
             try:
-                with open(self.path, "rb") as f:
-                    self.seen[f.read()] += 1
+                # One read, as a host reads its line: several reads of a file
+                # rewritten in place between them could join parts of two lines.
+                fd = os.open(self.path, os.O_RDONLY)
+                try:
+                    self.seen[os.read(fd, 4096)] += 1
+                finally:
+                    os.close(fd)
             except FileNotFoundError:
                 self.seen[None] += 1
 
@@ -57,14 +65,13 @@ class KeyboardTest(HostTestCase):
         self.assertEnds(program)
         self.assertEqual(self.result(), b"down\r\n")
 
-    def test_reader_sees_whole_lines_through_a_burst_of_keys(self):
-        program = self.start("keyboard")
+    def key_burst_under_a_reader(self, program, whole):
+        """A thousand keys, in chunks of a hundred, without delay, while a reader
+        polls result.log; "Right" only comes last so its arrival tells that the
+        whole burst was handled. Fails on anything the reader saw that whole() refuses."""
         window = program.window("Virtual Keyboard")
         window.key("Up")
         self.assertResult(b"up\r\n")
-
-        # A thousand keys, in chunks of a hundred, without delay; "Right" only
-        # comes last so its arrival tells that the whole burst was handled.
         burst = list(itertools.islice(itertools.cycle(["Up", "period", "Left", "x", "Down", "Return"]), 999))
         burst.append("Right")
         reader = ResultReader(os.path.join(self.workdir, RESULT))
@@ -77,7 +84,7 @@ class KeyboardTest(HostTestCase):
         finally:
             reader.stop()
 
-        torn = {content: count for content, count in reader.seen.items() if content not in WORDS}
+        torn = {content: count for content, count in reader.seen.items() if not whole(content)}
         self.assertEqual(torn, {}, "the reader saw something other than one whole order line")
         self.assertGreater(sum(reader.seen.values()), 100, "the reader hardly ran")
         self.assertGreaterEqual(len(reader.seen), 3, f"the reader saw too few of the writes: {reader.seen}")
@@ -87,6 +94,24 @@ class KeyboardTest(HostTestCase):
         self.assertEnds(program)
         self.assertResult(b"-1\r\n")
 
+    def test_reader_sees_whole_lines_through_a_burst_of_keys(self):
+        self.key_burst_under_a_reader(self.start("keyboard"), lambda content: content in WORDS)
+
+    def test_reader_sees_whole_first_lines_in_a_folder_taking_no_new_file(self):
+        # The host made result.log before; the folder is then not writable by the
+        # user, so every key's line is written over the older one in place. The
+        # reader sees the old line, the new one, or the new one followed by the
+        # rest of the old (or zero bytes where the file grew): its first line is whole.
+        inode = os.stat(self.write(RESULT, b"stop\r\n")).st_ino
+        os.chmod(self.workdir, 0o555)
+        try:
+            program = self.start("keyboard", wrapper=WITHOUT_PRIVILEGES)
+            self.key_burst_under_a_reader(
+                program, lambda content: content is not None and content[:content.find(b"\r\n") + 2] in WORDS)
+        finally:
+            os.chmod(self.workdir, 0o755)
+        self.assertEqual(os.listdir(self.workdir), [RESULT])
+        self.assertEqual(os.stat(self.path(RESULT)).st_ino, inode, "the file was replaced, not rewritten")
 
 if __name__ == "__main__":
     unittest.main()
