@@ -11,11 +11,6 @@ constexpr qint64 kWheelRunMilliseconds = 500;
 // A box narrower than this is taken for a Shift+click, not a box.
 constexpr int kSmallestBox = 4;
 
-bool sameView(const ValueRange &a, const ValueRange &b)
-{
-    return a.lower == b.lower && a.upper == b.upper;
-}
-
 } // namespace
 
 RecordNavigation::RecordNavigation(QCustomPlot *plot, std::function<int()> rowCount)
