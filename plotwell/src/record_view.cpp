@@ -8,6 +8,8 @@ namespace rcx::plotwell {
 namespace {
 
 constexpr double kFewestRecordsShown = 5;
+// Far below a pixel of any view, far above the rounding of its sums.
+constexpr double kSameViewTolerance = 1e-6;
 
 } // namespace
 
@@ -47,9 +49,15 @@ ValueRange viewOfRecordsBetween(double from, double to)
     return {first - 0.5, last + 0.5};
 }
 
+bool sameView(ValueRange a, ValueRange b)
+{
+    return std::abs(a.lower - b.lower) < kSameViewTolerance &&
+           std::abs(a.upper - b.upper) < kSameViewTolerance;
+}
+
 void ViewHistory::remember(ValueRange view)
 {
-    if (!m_views.empty() && m_views.back().lower == view.lower && m_views.back().upper == view.upper)
+    if (!m_views.empty() && sameView(m_views.back(), view))
         return;
     if (int(m_views.size()) == kLimit)
         m_views.erase(m_views.begin());

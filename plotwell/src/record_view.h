@@ -21,6 +21,11 @@ ValueRange viewKeptInsideLog(ValueRange view, int rowCount);
 // axis (in either order), the nearest record's alone when none does.
 ValueRange viewOfRecordsBetween(double from, double to);
 
+// Whether two views show the same records: a view that was kept inside the
+// log, or panned and kept again, can differ from the same view in the last
+// digits of its sums.
+bool sameView(ValueRange a, ValueRange b);
+
 // The views the user left, newest last, for going back one step at a time: a
 // view the same as the newest is not remembered twice, and past kLimit the oldest is forgotten.
 class ViewHistory

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void legendAndToolTipShowEachSeriesDash();
     void boxZoomsToTheRecordsInIt();
     void previousViewGoesBackAsFarAsTheWholeLog();
+    void previousViewSkipsWhatChangedNothing();
     void seriesMenuShowsHidesAndMovesASeries();
     void askedAboutSeriesIsDrawnHighlighted();
     void menuShowsItsShortcuts();
@@ -711,6 +712,65 @@ void TestChartView::previousViewGoesBackAsFarAsTheWholeLog()
     QCOMPARE(view(), qMakePair(0.5, 100.5));
     // Neither key reaches the window's buttons.
     QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+// A key, Home or a wheel turn that leaves the view where it was (at the edge
+// of the log, or showing the whole of it already) is no step to go back.
+void TestChartView::previousViewSkipsWhatChangedNothing()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(104));
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    chart.setFocus(Qt::TabFocusReason);
+    // A tenth of 83.2 records is no whole number: the views come out of sums that round.
+    const auto viewIs = [&chart](double lower, double upper) {
+        const QCPRange view = chart.xAxis->range();
+        return std::abs(view.lower - lower) < 1e-6 && std::abs(view.upper - upper) < 1e-6;
+    };
+    const auto shown = [&chart] {
+        return u"%1 to %2"_s.arg(chart.xAxis->range().lower).arg(chart.xAxis->range().upper).toUtf8();
+    };
+    const QPointF centre = chart.axisRect()->rect().center();
+    const auto wheelOut = [&] {
+        QWheelEvent wheel(centre, chart.mapToGlobal(centre), {}, QPoint(0, -120 * 3), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chart, &wheel);
+    };
+
+    QTest::keyClick(&chart, Qt::Key_Plus); // 10.9 to 94.1
+    QVERIFY2(viewIs(10.9, 94.1), shown().constData());
+    QTest::keyClick(&chart, Qt::Key_Right); // 19.22 to 102.42
+    QTest::keyClick(&chart, Qt::Key_Right); // to the end of the log: 21.3 to 104.5
+    QVERIFY2(viewIs(21.3, 104.5), shown().constData());
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(&chart, Qt::Key_Right); // nowhere further
+    QTest::keyClick(&chart, Qt::Key_Home);
+    QTest::keyClick(&chart, Qt::Key_Home);
+    QTest::keyClick(&chart, Qt::Key_Minus);
+    wheelOut();
+    QVERIFY2(viewIs(0.5, 104.5), shown().constData());
+
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QVERIFY2(viewIs(21.3, 104.5), shown().constData());
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QVERIFY2(viewIs(19.22, 102.42), shown().constData());
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QVERIFY2(viewIs(10.9, 94.1), shown().constData());
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QVERIFY2(viewIs(0.5, 104.5), shown().constData());
+
+    // A run of wheel turns that moves the view is still one step.
+    QTest::keyClick(&chart, Qt::Key_Plus);
+    QWheelEvent wheelIn(centre, chart.mapToGlobal(centre), {}, QPoint(0, 120 * 3), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &wheelIn);
+    QApplication::sendEvent(&chart, &wheelIn);
+    QVERIFY(chart.xAxis->range().size() < 70);
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QVERIFY2(viewIs(10.9, 94.1), shown().constData());
 }
 
 void TestChartView::seriesMenuShowsHidesAndMovesASeries()

@@ -28,22 +28,43 @@ ValueRange RecordNavigation::currentView() const
     return {m_plot->xAxis->range().lower, m_plot->xAxis->range().upper};
 }
 
-void RecordNavigation::rememberCurrentView()
+// The view before the change becomes a step back only when the change moved
+// it: at the end of the log a pan, and on the whole log Home, leave it as it is.
+void RecordNavigation::changeView(const std::function<void()> &change)
 {
-    m_history.remember(currentView());
+    endWheelRun();
+    const ValueRange before = currentView();
+    change();
+    if (!sameView(currentView(), before))
+        m_history.remember(before);
+    m_plot->replot();
 }
 
 void RecordNavigation::keepViewInsideLog(const QCPRange &view)
 {
     const ValueRange kept = viewKeptInsideLog({view.lower, view.upper}, m_rowCount());
-    if (kept.lower != view.lower || kept.upper != view.upper)
+    if (kept.lower != view.lower || kept.upper != view.upper) {
         m_plot->xAxis->setRange(kept.lower, kept.upper); // comes back here, inside
-    else
-        Q_EMIT viewSettled();
+        return;
+    }
+    // A run of wheel turns is one step back, once it has moved the view.
+    if (m_viewBeforeWheel && !sameView(*m_viewBeforeWheel, kept)) {
+        m_history.remember(*m_viewBeforeWheel);
+        m_viewBeforeWheel.reset();
+    }
+    Q_EMIT viewSettled();
+}
+
+// Any other change of the view ends a run of wheel turns, also one that moved nothing.
+void RecordNavigation::endWheelRun()
+{
+    m_viewBeforeWheel.reset();
+    m_sinceLastWheel.invalidate();
 }
 
 void RecordNavigation::startAtWholeLog()
 {
+    endWheelRun();
     const ValueRange whole = wholeLogView(m_rowCount());
     m_plot->xAxis->setRange(whole.lower, whole.upper);
     m_history.clear();
@@ -51,36 +72,33 @@ void RecordNavigation::startAtWholeLog()
 
 void RecordNavigation::showWholeLog()
 {
-    rememberCurrentView();
-    const ValueRange whole = wholeLogView(m_rowCount());
-    m_plot->xAxis->setRange(whole.lower, whole.upper);
-    m_plot->replot();
+    changeView([this] {
+        const ValueRange whole = wholeLogView(m_rowCount());
+        m_plot->xAxis->setRange(whole.lower, whole.upper);
+    });
 }
 
 void RecordNavigation::zoom(double factor)
 {
-    rememberCurrentView();
-    m_plot->xAxis->scaleRange(factor, m_plot->xAxis->range().center());
-    m_plot->replot();
+    changeView([this, factor] { m_plot->xAxis->scaleRange(factor, m_plot->xAxis->range().center()); });
 }
 
 void RecordNavigation::pan(double share)
 {
-    rememberCurrentView();
-    m_plot->xAxis->moveRange(m_plot->xAxis->range().size() * share);
-    m_plot->replot();
+    changeView([this, share] { m_plot->xAxis->moveRange(m_plot->xAxis->range().size() * share); });
 }
 
 void RecordNavigation::zoomToRecordsBetween(double from, double to)
 {
-    rememberCurrentView();
-    const ValueRange view = viewOfRecordsBetween(from, to);
-    m_plot->xAxis->setRange(view.lower, view.upper);
-    m_plot->replot();
+    changeView([this, from, to] {
+        const ValueRange view = viewOfRecordsBetween(from, to);
+        m_plot->xAxis->setRange(view.lower, view.upper);
+    });
 }
 
 void RecordNavigation::showPreviousView()
 {
+    endWheelRun();
     const ValueRange view = m_history.takeNewest().value_or(wholeLogView(m_rowCount()));
     m_plot->xAxis->setRange(view.lower, view.upper);
     m_plot->replot();
@@ -105,6 +123,7 @@ bool RecordNavigation::eventFilter(QObject *watched, QEvent *event)
                          m_plot->axisRect()->rect().contains(press->position().toPoint());
         m_plot->setSelectionRectMode(box ? QCP::srmCustom : QCP::srmNone);
         m_viewAtPress.reset();
+        endWheelRun();
         if (press->button() == Qt::LeftButton && !box)
             m_viewAtPress = currentView();
         break;
@@ -112,14 +131,14 @@ bool RecordNavigation::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         if (m_viewAtPress) {
             const ValueRange now = currentView();
-            if (now.lower != m_viewAtPress->lower || now.upper != m_viewAtPress->upper)
+            if (!sameView(now, *m_viewAtPress))
                 m_history.remember(*m_viewAtPress);
             m_viewAtPress.reset();
         }
         break;
     case QEvent::Wheel:
         if (!m_sinceLastWheel.isValid() || m_sinceLastWheel.elapsed() > kWheelRunMilliseconds)
-            rememberCurrentView();
+            m_viewBeforeWheel = currentView();
         m_sinceLastWheel.start();
         break;
     default: break;

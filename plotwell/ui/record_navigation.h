@@ -43,7 +43,8 @@ protected:
 
 private:
     ValueRange currentView() const;
-    void rememberCurrentView();
+    void changeView(const std::function<void()> &change);
+    void endWheelRun();
     void zoomToBox(const QRect &box);
     void keepViewInsideLog(const QCPRange &view);
 
@@ -53,6 +54,8 @@ private:
     // The view when the left button went down, so a drag is remembered once it moved the view.
     std::optional<ValueRange> m_viewAtPress;
     QElapsedTimer m_sinceLastWheel;
+    // The view when the current run of wheel turns began, until the run moves it.
+    std::optional<ValueRange> m_viewBeforeWheel;
 };
 
 } // namespace rcx::plotwell
