@@ -11,6 +11,8 @@ namespace {
 
 constexpr char kVariable[] = "XDG_RUNTIME_DIR";
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+
 // What a runtime folder must be for Qt to take it as it is: a folder, not a
 // link, owned by the user, readable, writable and searchable by the user alone.
 bool isRuntimeFolderOf(const QString &path, uint owner)
@@ -20,6 +22,7 @@ bool isRuntimeFolderOf(const QString &path, uint owner)
                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     return info.isDir() && !info.isSymLink() && info.ownerId() == owner && info.permissions() == ownerOnly;
 }
+#endif
 
 } // namespace
 

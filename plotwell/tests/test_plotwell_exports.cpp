@@ -15,7 +15,9 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#ifdef SUITE_HAS_SVG
 #include <QSvgRenderer>
+#endif
 #include <QTest>
 #include <QTimer>
 
@@ -315,7 +317,9 @@ void TestPlotwellExports::failuresNameTheFileAndTheReason_data()
     QTest::addColumn<bool>("data");
     QTest::newRow("png") << u"chart.png"_s << false;
     QTest::newRow("pdf") << u"chart.pdf"_s << false;
+#ifdef SUITE_HAS_SVG
     QTest::newRow("svg") << u"chart.svg"_s << false;
+#endif
     QTest::newRow("csv") << u"data.csv"_s << true;
 }
 
@@ -372,8 +376,11 @@ void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
         return dir.read(name);
     };
     const QImage plain = QImage::fromData(saved(u"plain.png"_s), "png");
+    QVERIFY(!plain.isNull());
+#ifdef SUITE_HAS_SVG
     const QByteArray plainSvg = saved(u"plain.svg"_s);
-    QVERIFY(!plain.isNull() && !plainSvg.isEmpty());
+    QVERIFY(!plainSvg.isEmpty());
+#endif
 
     const QRect plot = form.chart.axisRect()->rect();
     QTest::mouseMove(&form.chart, plot.center());
@@ -392,7 +399,9 @@ void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
     QVERIFY2(qGray(screen.pixel(inThePlot)) < 64, "the screen follows the dark palette");
 
     QCOMPARE(differingShare(QImage::fromData(saved(u"hovered.png"_s), "png"), plain), 0.0);
+#ifdef SUITE_HAS_SVG
     QCOMPARE(saved(u"hovered.svg"_s), plainSvg);
+#endif
     form.copyImage.trigger();
     QCOMPARE(differingShare(QGuiApplication::clipboard()->image(), plain), 0.0);
     QVERIFY(qGray(plain.pixel(inThePlot)) > 200);
@@ -453,6 +462,7 @@ void TestPlotwellExports::printsOneLandscapePageOfVectors()
 // them at the plot's edges, and so does the SVG drawing.
 void TestPlotwellExports::vectorPicturesAreClippedToThePlot()
 {
+#ifdef SUITE_HAS_SVG
     FakeToolkit fake;
     WorkingDirectory dir;
     QByteArray log;
@@ -498,6 +508,9 @@ void TestPlotwellExports::vectorPicturesAreClippedToThePlot()
              qPrintable(u"%1 line pixels outside the plot, the first at %2,%3"_s.arg(outside.size())
                             .arg(outside.value(0).x())
                             .arg(outside.value(0).y())));
+#else
+    QSKIP("this build writes no SVG drawings");
+#endif
 }
 
 void TestPlotwellExports::exportsShowTheScreensRecordLabels_data()
