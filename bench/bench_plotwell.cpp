@@ -1,5 +1,6 @@
 // plotwell on a full log: 2000 records that name all 40 sources in turn.
 #include "chart_grid.h"
+#include "chart_print.h"
 #include "chart_view.h"
 #include "datalog_reader.h"
 #include "plotwell_window.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -121,6 +123,25 @@ void PlotwellExportFull(benchmark::State &state, const QString &name)
 BENCHMARK_CAPTURE(PlotwellExportFull, png, u"chart.png"_s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlotwellExportFull, svg, u"chart.svg"_s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlotwellExportFull, pdf, u"chart.pdf"_s)->Unit(benchmark::kMillisecond);
+
+// "Print..." of the full log, once the dialog is answered: the page set up as
+// the dialog leaves it, the chart drawn as vectors, the printer's file closed.
+void PlotwellPrintFull(benchmark::State &state)
+{
+    LoadedWindow window;
+    QTemporaryDir target;
+    const QString path = target.filePath(u"printed.pdf"_s);
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        prepareChartPrinter(printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        if (!printChart(window.chart, printer).isEmpty())
+            state.SkipWithError("the print failed");
+    }
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(PlotwellPrintFull)->Unit(benchmark::kMillisecond);
 
 // The floor: what the screen can show of the same data. Each series, its
 // missing values drawn as 0 as the chart draws them, reduced to its minimum and
