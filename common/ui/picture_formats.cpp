@@ -1,5 +1,7 @@
 #include "picture_formats.h"
 
+#include "file_writer.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -212,6 +214,16 @@ PictureFile renderPictureFile(PictureKind kind, const PicturePainter &paint, con
     case PictureKind::Bmp: break;
     }
     return renderImageFile(kind, paint, size, devicePixelRatio);
+}
+
+QString savePictureFile(const SaveTarget &target, const std::function<PictureFile(PictureKind)> &render)
+{
+    if (!target.reason.isEmpty())
+        return target.reason;
+    const PictureFile picture = render(pictureFormats().at(target.type).kind);
+    if (!picture.reason.isEmpty())
+        return picture.reason;
+    return writeWholeFile(target.path, picture.bytes).reason;
 }
 
 } // namespace rcx

@@ -68,4 +68,9 @@ struct PictureFile {
 PictureFile renderPictureFile(PictureKind kind, const PicturePainter &paint, const QSize &size,
                               double devicePixelRatio, const QString &title, const QString &creator);
 
+// Makes the picture in the target's format and writes it whole through the
+// one file writer. Empty on success, otherwise why nothing was written: the
+// target's own refusal, the rendering's or the writer's reason.
+QString savePictureFile(const SaveTarget &target, const std::function<PictureFile(PictureKind)> &render);
+
 } // namespace rcx

@@ -1,6 +1,5 @@
 #include "pathsketch_window.h"
 
-#include "file_writer.h"
 #include "magnification_fit.h"
 #include "map_data.h"
 #include "map_menu.h"
@@ -237,13 +236,9 @@ bool PathsketchWindow::saveMapImage(const QString &path)
 
 bool PathsketchWindow::saveMapImage(const SaveTarget &target)
 {
-    QString reason = target.reason;
-    if (reason.isEmpty()) {
-        const PictureFile picture =
-            mapPictureFile(m_drawnPath, size(), pictureFormats().at(target.type).kind, devicePixelRatioF());
-        reason =
-            picture.reason.isEmpty() ? writeWholeFile(target.path, picture.bytes).reason : picture.reason;
-    }
+    const QString reason = savePictureFile(target, [this](PictureKind kind) {
+        return mapPictureFile(m_drawnPath, size(), kind, devicePixelRatioF());
+    });
     if (reason.isEmpty())
         return true;
     showMessage(u"The map could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(target.path), reason));

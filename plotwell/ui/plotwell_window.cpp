@@ -250,13 +250,9 @@ bool PlotwellWindow::saveChartImage(const QString &path)
 
 bool PlotwellWindow::saveChartImage(const SaveTarget &target)
 {
-    QString reason = target.reason;
-    if (reason.isEmpty()) {
-        const PictureFile picture =
-            chartPictureFile(*m_chart, pictureFormats().at(target.type).kind, m_chart->devicePixelRatioF());
-        reason =
-            picture.reason.isEmpty() ? writeWholeFile(target.path, picture.bytes).reason : picture.reason;
-    }
+    const QString reason = savePictureFile(target, [this](PictureKind kind) {
+        return chartPictureFile(*m_chart, kind, m_chart->devicePixelRatioF());
+    });
     if (reason.isEmpty())
         return true;
     showMessage(
