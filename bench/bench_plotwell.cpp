@@ -3,6 +3,7 @@
 #include "chart_print.h"
 #include "chart_view.h"
 #include "datalog_reader.h"
+#include "full_log.h"
 #include "plotwell_window.h"
 #include "series_table.h"
 
@@ -22,23 +23,10 @@
 #include <vector>
 
 using namespace rcx::plotwell;
+using rcx::plotwell::testing::fullLog;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fullLog()
-{
-    QByteArray log;
-    for (int record = 0; record < kMaxRecords; ++record) {
-        const int slot = record % kSlotCount;
-        const int type = slot < 32 ? 0 : slot < 36 ? 1 : slot < 39 ? 9 : 14;
-        const int number = slot < 32 ? slot : slot < 36 ? slot - 32 : slot < 39 ? slot - 36 : 0;
-        const int value = (record * 37 + slot * 101) % 1000 - 200;
-        log += QByteArray::number(type) + ',' + QByteArray::number(number) + ',' + QByteArray::number(value) +
-               "\r\n";
-    }
-    return log;
-}
 
 // A working directory holding the full log, current while it lives.
 class FullLogFolder

@@ -2,6 +2,7 @@
 // folder, a full disk, a folder the writer may not add to, links and things
 // that are not regular files. Cases that mount run in a private mount
 // namespace of this test process, so nothing outside it sees the mounts.
+#include "file_system_faults.h"
 #include "result_file.h"
 #include "window_test.h"
 
@@ -27,19 +28,9 @@
 using namespace Qt::StringLiterals;
 
 using namespace rcx;
-using rcx::testing::WorkingDirectory;
+using namespace rcx::testing;
 
 namespace {
-
-bool enterPrivateMountNamespace()
-{
-    static const bool entered = [] {
-        if (unshare(CLONE_NEWNS) != 0)
-            return false;
-        return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    }();
-    return entered;
-}
 
 bool remountReadOnly(const QString &folder)
 {
@@ -66,20 +57,6 @@ bool mountTinyTmpfs(const QString &folder)
     return mountTmpfs(folder, "size=16k");
 }
 
-// Sets or clears an inode flag of a folder, as chattr does.
-bool setFolderFlag(const QString &folder, int flag, bool on)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | flag : flags & ~flag;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
-
 // A working directory entered before a mount on it still is the folder
 // underneath: enter it again, so that the bare name result.log goes through
 // the mount as it does for a program started there. Being inside, the test
@@ -87,28 +64,6 @@ bool setFolderFlag(const QString &folder, int flag, bool on)
 bool enterMountedFolder(const QString &folder)
 {
     return QDir::setCurrent(folder);
-}
-
-// The type bits and device number of a path itself (a link is not followed).
-struct Node {
-    mode_t type = 0;
-    dev_t device = 0;
-    bool operator==(const Node &other) const { return type == other.type && device == other.device; }
-};
-
-Node nodeAt(const QString &path)
-{
-    struct stat info = {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {mode_t(info.st_mode & S_IFMT), S_ISCHR(info.st_mode) ? info.st_rdev : dev_t(0)};
-}
-
-// Every name in a folder, hidden ones included: a temporary file left behind shows here.
-QStringList namesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 // than the room left. The disks are small tmpfs mounts in a private mount
 // namespace of this test process, so nothing outside it sees them.
 #include "fake_toolkit.h"
+#include "file_system_faults.h"
+#include "full_log.h"
 #include "plotwell_fixture.h"
 #include "series_table.h"
 #include "window_test.h"
@@ -29,33 +31,12 @@ using namespace rcx::plotwell::testing;
 using namespace Qt::StringLiterals;
 using rcx::filterSuffix;
 using rcx::SaveRequest;
-using rcx::testing::FakeToolkit;
-using rcx::testing::WorkingDirectory;
+using namespace rcx::testing;
 
 namespace {
 
 // Before anything else runs: the mounts below stay in this process.
 bool g_inPrivateNamespace = false;
-
-bool enterPrivateMountNamespace()
-{
-    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-// 2000 records that name all 40 sources in turn: the largest log plotwell charts.
-QByteArray fullLog()
-{
-    QByteArray log;
-    for (int record = 0; record < kMaxRecords; ++record) {
-        const int slot = record % kSlotCount;
-        const int type = slot < 32 ? 0 : slot < 36 ? 1 : slot < 39 ? 9 : 14;
-        const int number = slot < 32 ? slot : slot < 36 ? slot - 32 : slot < 39 ? slot - 36 : 0;
-        const int value = (record * 37 + slot * 101) % 1000 - 200;
-        log += QByteArray::number(type) + ',' + QByteArray::number(number) + ',' + QByteArray::number(value) +
-               "\r\n";
-    }
-    return log;
-}
 
 // The first bytes of each format's file.
 QByteArray magicOf(const QString &suffix)
@@ -73,13 +54,6 @@ QByteArray magicOf(const QString &suffix)
     return "Record,Var0,";
 }
 
-// Every name in a folder, hidden ones included: a temporary file left behind shows here.
-QStringList namesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 // Fills the file system of the folder until only `room` bytes are left.
 bool fillLeaving(const QString &folder, qint64 room)
 {
@@ -95,33 +69,6 @@ bool fillLeaving(const QString &folder, qint64 room)
         if (filler.write(block.left(qMin<qint64>(left, block.size()))) <= 0)
             break;
     return true;
-}
-
-bool setFolderFlag(const QString &folder, int flag, bool on)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | flag : flags & ~flag;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
-
-struct Node {
-    mode_t type = 0;
-    dev_t device = 0;
-    bool operator==(const Node &other) const { return type == other.type && device == other.device; }
-};
-
-Node nodeAt(const QString &path)
-{
-    struct stat info = {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {mode_t(info.st_mode & S_IFMT), S_ISCHR(info.st_mode) ? info.st_rdev : dev_t(0)};
 }
 
 // The index of the file type with this suffix among those the dialog offered.
