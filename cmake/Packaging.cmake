@@ -4,6 +4,7 @@
 #   bin/          the six programs (suite_add_program installs them)
 #   examples/     the two sample inputs
 #   README.md, INSTALL.txt (where each program reads and writes)
+#   docs/         the user guides and the host contract, with their pictures
 # Nothing else: the libraries are static and no test or benchmark installs.
 # The archive's programs are stripped; `cmake --install --strip` does the same.
 
@@ -11,6 +12,8 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/INSTALL.txt.in ${CMAKE_BINARY_DIR}/INST
 install(FILES ${CMAKE_SOURCE_DIR}/plotwell/examples/datalog.dat ${CMAKE_SOURCE_DIR}/pathsketch/examples/data.txt
         DESTINATION examples)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/INSTALL.txt DESTINATION .)
+install(FILES ${SUITE_USER_GUIDES} DESTINATION docs)
+install(DIRECTORY ${SUITE_GUIDE_PICTURES} DESTINATION docs)
 
 set(CPACK_PACKAGE_NAME rcx-suite)
 set(CPACK_PACKAGE_VENDOR "RCX suite")

@@ -85,6 +85,9 @@ file(READ ${CMAKE_SOURCE_DIR}/cmake/windows-install.txt install_text)
 string(REGEX REPLACE "\r?\n" "\r\n" install_text "${install_text}")
 file(WRITE ${CMAKE_BINARY_DIR}/rcx-suite-install.txt "${install_text}")
 install(FILES ${CMAKE_BINARY_DIR}/rcx-suite-install.txt DESTINATION .)
+# The user guides and the host contract, in a folder of their own beside the host's files.
+install(FILES ${SUITE_USER_GUIDES} DESTINATION rcx-suite-docs)
+install(DIRECTORY ${SUITE_GUIDE_PICTURES} DESTINATION rcx-suite-docs)
 
 # The zip: its files at the top, so that it unpacks into the host's folder as it is.
 set(CPACK_GENERATOR ZIP)

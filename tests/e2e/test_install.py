@@ -16,6 +16,8 @@ from harness import PROGRAMS, RESULT, ROOT, HostTestCase, read_bytes
 BUILD = os.environ.get("SUITE_BUILD_DIR", os.path.join(ROOT, "build"))
 VERSION = os.environ.get("SUITE_VERSION", "")
 NAME = f"rcx-suite-{VERSION}-Linux-{platform.machine()}"
+# What the archive carries of docs/: the user guides and the host contract.
+USER_GUIDES = ("chart.md", "map.md", "send.md", "host-contract.md", "windows.md")
 
 
 def ordinary_user():
@@ -98,6 +100,8 @@ class InstalledArchiveTest(HostTestCase):
         expected = {f"{NAME}/bin/{entry.name}" for entry in PROGRAMS}
         expected |= {f"{NAME}/{name}" for name in ("README.md", "INSTALL.txt", "examples/datalog.dat",
                                                    "examples/data.txt")}
+        expected |= {f"{NAME}/docs/{name}" for name in USER_GUIDES}
+        expected |= {f"{NAME}/docs/screenshots/{name}" for name in os.listdir(os.path.join(ROOT, "docs", "screenshots"))}
         self.assertEqual(members, expected)
         for entry in PROGRAMS:
             with self.subTest(program=entry.name):
