@@ -18,7 +18,8 @@ namespace {
 
 // The narrowest an entry's icon gets in a narrow chart: still a dash, a gap and a dash.
 constexpr int kSmallestIconWidth = 13;
-// However narrow the chart, the plot keeps this share of its width: the legend's names give way first.
+// However narrow the chart, the plot keeps this share of its width: the legend's icons and names give way
+// first.
 constexpr int kPlotShareDivisor = 3;
 
 // A plottable's legend icon, which the library draws for its own entries only.
@@ -128,10 +129,9 @@ int SeriesLegendItem::nameWidth() const
 
 QString SeriesLegendItem::shownName() const
 {
-    const QString whole = name();
     if (m_nameWidthLimit <= 0)
-        return whole;
-    return QFontMetrics(getFont()).elidedText(whole, Qt::ElideRight, m_nameWidthLimit);
+        return name();
+    return QFontMetrics(getFont()).elidedText(name(), Qt::ElideRight, m_nameWidthLimit);
 }
 
 // As the library's entry draws itself, with the name as shown.
