@@ -30,6 +30,9 @@ private Q_SLOTS:
 
 namespace {
 
+// What the legend's names may show.
+enum class Names { Whole, MayBeCut, SomeCut };
+
 // What the mouse resting on a point of the chart shows as its tool tip; empty for none.
 QString toolTipAt(ChartView &chart, const QPoint &pos)
 {
@@ -41,6 +44,8 @@ QString toolTipAt(ChartView &chart, const QPoint &pos)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Names)
+
 void TestChartLegend::fortySeriesFitBesideThePlot_data()
 {
     QTest::addColumn<QSize>("size");
@@ -48,13 +53,14 @@ void TestChartLegend::fortySeriesFitBesideThePlot_data()
     QTest::addColumn<int>("plotShareDivisor");
     // The last series moved to the right axis, whose legend names say so.
     QTest::addColumn<int>("onRightAxis");
-    QTest::addColumn<bool>("shortenedNames");
-    QTest::newRow("opening size") << QSize(421, 341) << 2 << 0 << false;
-    QTest::newRow("smallest size") << QSize(360, 300) << 3 << 0 << false;
-    QTest::newRow("maximised") << QSize(1276, 988) << 2 << 0 << false;
-    QTest::newRow("opening size, ten on the right axis") << QSize(421, 341) << 3 << 10 << true;
-    QTest::newRow("smallest size, ten on the right axis") << QSize(360, 300) << 3 << 10 << true;
-    QTest::newRow("maximised, all on the right axis") << QSize(1276, 988) << 2 << 40 << false;
+    QTest::addColumn<Names>("names");
+    QTest::newRow("opening size") << QSize(421, 341) << 2 << 0 << Names::Whole;
+    // Whole here, but a font of taller lines leaves room for fewer rows.
+    QTest::newRow("smallest size") << QSize(360, 300) << 3 << 0 << Names::MayBeCut;
+    QTest::newRow("maximised") << QSize(1276, 988) << 2 << 0 << Names::Whole;
+    QTest::newRow("opening size, ten on the right axis") << QSize(421, 341) << 3 << 10 << Names::SomeCut;
+    QTest::newRow("smallest size, ten on the right axis") << QSize(360, 300) << 3 << 10 << Names::SomeCut;
+    QTest::newRow("maximised, all on the right axis") << QSize(1276, 988) << 2 << 40 << Names::Whole;
 }
 
 void TestChartLegend::fortySeriesFitBesideThePlot()
@@ -62,7 +68,7 @@ void TestChartLegend::fortySeriesFitBesideThePlot()
     QFETCH(QSize, size);
     QFETCH(int, plotShareDivisor);
     QFETCH(int, onRightAxis);
-    QFETCH(bool, shortenedNames);
+    QFETCH(Names, names);
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, fullLog());
@@ -103,10 +109,12 @@ void TestChartLegend::fortySeriesFitBesideThePlot()
             continue;
         }
         ++shortened;
+        QVERIFY2(names != Names::Whole, qPrintable(shown));
         QVERIFY2(shown.endsWith(u'\u2026') && name.startsWith(shown.chopped(1)), qPrintable(shown));
         QCOMPARE(tip, name);
     }
-    QCOMPARE(shortened > 0, shortenedNames);
+    if (names == Names::SomeCut)
+        QVERIFY(shortened > 0);
     // However narrow, an icon still shows a dash, a gap and a dash of the longest dashes (5 and 3 pixels).
     QVERIFY(chart.legend->iconSize().width() >= 13);
 }
