@@ -1,10 +1,8 @@
 #include "chart_layout.h"
 
+#include "chart_legend.h"
 #include "label_font.h"
 
-#include <QFontMetrics>
-
-#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -47,24 +45,26 @@ ChartTexts layOutChart(QCustomPlot &plot)
     QCPLayoutGrid *layout = plot.plotLayout();
     layout->take(axes);
     layout->simplify();
+    layout->setAutoMargins(QCP::msNone);
+    // The title, the plot and the footnote in a column, and the legend beside
+    // them: it has the chart's whole height for its rows.
     ChartTexts texts;
     texts.title = new QCPTextElement(&plot, kChartTitle, labelFont(kFontFamily, 12, false));
-    auto *plotRow = new QCPLayoutGrid;
     texts.footnote =
         new QCPTextElement(&plot, u"Note: Data are in the logged order."_s, labelFont(kFontFamily, 8, false));
-    layout->addElement(0, 0, texts.title);
-    layout->addElement(1, 0, plotRow);
-    layout->addElement(2, 0, texts.footnote);
-    layout->setRowStretchFactor(0, 0.001);
-    layout->setRowStretchFactor(2, 0.001);
-    layout->setAutoMargins(QCP::msNone);
-    plotRow->addElement(0, 0, axes);
+    auto *plotColumn = new QCPLayoutGrid;
+    layout->addElement(0, 0, plotColumn);
+    plotColumn->addElement(0, 0, texts.title);
+    plotColumn->addElement(1, 0, axes);
+    plotColumn->addElement(2, 0, texts.footnote);
+    plotColumn->setRowStretchFactor(0, 0.001);
+    plotColumn->setRowStretchFactor(2, 0.001);
     // Empty rows above and below give the legend room while it keeps its own height.
     QCPLegend *legend = plot.legend;
     axes->insetLayout()->take(legend);
     auto *legendColumn = new QCPLayoutGrid;
-    plotRow->addElement(0, 1, legendColumn);
-    plotRow->setColumnStretchFactor(1, 0.001);
+    layout->addElement(0, 1, legendColumn);
+    layout->setColumnStretchFactor(1, 0.001);
     legendColumn->addElement(0, 0, new QCPLayoutElement(&plot));
     legendColumn->addElement(1, 0, legend);
     legendColumn->addElement(2, 0, new QCPLayoutElement(&plot));
@@ -72,11 +72,14 @@ ChartTexts layOutChart(QCustomPlot &plot)
     legendColumn->setRowSpacing(0);
     legend->setFont(labelFont(kFontFamily, 8.25, false));
     legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
-    legend->setMargins(QMargins(5, 3, 5, 3));
-    legend->setIconSize(16, 8);
+    // Tight spacing, so that forty entries leave the plot most of the chart's width.
+    legend->setMargins(QMargins(3, 1, 3, 1));
+    legend->setIconSize(kLegendIconSize);
+    legend->setIconTextPadding(4);
     legend->setRowSpacing(0);
-    legend->setColumnSpacing(6);
+    legend->setColumnSpacing(4);
     plot.setAutoAddPlottableToLegend(false);
+    addLegendToolTips(plot);
     return texts;
 }
 
@@ -98,23 +101,6 @@ void setUpChartAxes(QCustomPlot &plot, const QSharedPointer<QCPAxisTicker> &reco
     plot.yAxis2->setTicker(valueTicker);
     plot.yAxis2->setTickLabels(true);
     plot.yAxis2->setVisible(false);
-}
-
-void fitLegendToHeight(QCustomPlot &plot, const ChartTexts &texts, int bottomReserve)
-{
-    QCPLegend *legend = plot.legend;
-    if (legend->itemCount() == 0)
-        return;
-    const double itemHeight = legend->item(0)->minimumOuterSizeHint().height() + legend->rowSpacing();
-    const auto textHeight = [](const QCPTextElement *element) {
-        return QFontMetrics(element->font()).height() + element->margins().top() +
-               element->margins().bottom();
-    };
-    const double available = plot.height() - bottomReserve - textHeight(texts.title) -
-                             textHeight(texts.footnote) - legend->margins().top() -
-                             legend->margins().bottom() - 16;
-    legend->setWrap(std::max(1, int(available / itemHeight)));
-    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
 }
 
 } // namespace rcx::plotwell

@@ -16,8 +16,8 @@ struct ChartTexts {
     QCPTextElement *footnote = nullptr;
 };
 
-// Title above, then the plot with its legend on the right, then the footnote;
-// the legend keeps its own height, centred beside the plot.
+// Title above, then the plot, then the footnote, and the legend on the right
+// of all three; the legend keeps its own height, centred beside them.
 ChartTexts layOutChart(QCustomPlot &plot);
 
 // The records along the bottom with the given ticker, the values on the left
@@ -25,9 +25,5 @@ ChartTexts layOutChart(QCustomPlot &plot);
 // until it holds a series. The axes' labels keep `labelClearance` pixels more
 // from the plot than usual, room for the focus frame.
 void setUpChartAxes(QCustomPlot &plot, const QSharedPointer<QCPAxisTicker> &recordTicker, int labelClearance);
-
-// Wraps the legend into as many columns as it needs to fit the chart's height
-// between the title and the footnote, less `bottomReserve` pixels.
-void fitLegendToHeight(QCustomPlot &plot, const ChartTexts &texts, int bottomReserve);
 
 } // namespace rcx::plotwell

@@ -1,6 +1,7 @@
 #include "chart_series.h"
 
 #include "chart_grid.h"
+#include "chart_legend.h"
 #include "chart_palette.h"
 #include "step_line.h"
 
@@ -91,7 +92,7 @@ void ChartSeries::rebuild()
             graph->markRecord(*record, *m_grid.cell(*record, column), column - 1);
         // A hidden legend would still take its room beside the plot: it gets no entries at all.
         if (m_grid.legendShown())
-            graph->addToLegend();
+            m_plot.legend->addItem(new SeriesLegendItem(m_plot.legend, graph));
         m_graphs.append(graph);
         applyPen(column);
         showLegendEntry(column);

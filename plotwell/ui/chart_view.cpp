@@ -1,6 +1,7 @@
 #include "chart_view.h"
 
 #include "chart_keys.h"
+#include "chart_legend.h"
 #include "chart_palette.h"
 #include "focus_frame.h"
 #include "legend_clicks.h"
@@ -110,7 +111,6 @@ void ChartView::rebuildSeriesFromGrid()
     legend->setVisible(m_grid.legendShown());
     m_navigation->startAtWholeLog();
     rescaleValueAxes();
-    fitLegendToHeight(*this, m_texts, m_bottomReserve);
     replotWhenShown();
 }
 
@@ -163,9 +163,7 @@ void ChartView::drawWithoutHoverState(const std::function<void()> &draw)
 
 void ChartView::setBottomReserve(int pixels)
 {
-    m_bottomReserve = pixels;
     plotLayout()->setMargins(QMargins(0, 0, 4, pixels));
-    fitLegendToHeight(*this, m_texts, m_bottomReserve);
     replotWhenShown();
 }
 
@@ -186,12 +184,6 @@ QString ChartView::toolTipAt(const QPointF &pos) const
     return texts.join(u'\n');
 }
 
-void ChartView::resizeEvent(QResizeEvent *event)
-{
-    fitLegendToHeight(*this, m_texts, m_bottomReserve);
-    QCustomPlot::resizeEvent(event);
-}
-
 void ChartView::showEvent(QShowEvent *event)
 {
     QCustomPlot::showEvent(event);
@@ -202,13 +194,13 @@ void ChartView::showEvent(QShowEvent *event)
 }
 
 // The record ticker picks its labels for the plot width the layout starts
-// from; when the layout then changes that width (a resize, the legend
-// growing), they are picked again for the width the plot has now.
+// from, and the legend its columns for the plot's margins; when the layout
+// then changes them (a resize, the legend growing), both are fitted again.
 void ChartView::updateLayout()
 {
     m_ticker->chooseLabelOrientation();
     QCustomPlot::updateLayout();
-    if (axisRect()->width() != m_ticker->axisPixels()) {
+    if (fitLegendBesidePlot(*this, m_texts) || axisRect()->width() != m_ticker->axisPixels()) {
         m_ticker->chooseLabelOrientation();
         QCustomPlot::updateLayout();
     }

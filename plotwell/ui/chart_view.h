@@ -123,7 +123,6 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -149,7 +148,6 @@ private:
     ChartCrosshair *m_crosshair = nullptr;
     RecordNavigation *m_navigation = nullptr;
     RecordToolTip *m_toolTip = nullptr;
-    int m_bottomReserve = 0;
     bool m_replotWhenShown = false;
 };
 
