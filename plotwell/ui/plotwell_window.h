@@ -18,9 +18,10 @@ namespace rcx::plotwell {
 
 class ChartView;
 
-// The datalog chart window: loads datalog.dat shortly after it is shown,
-// charts it, lets the user set the record axis' graduation and move single
-// series to the secondary value axis, and reports to the host on Quit.
+// The datalog chart window: loads datalog.dat shortly after it is shown (and
+// again when the user asks), charts it, lets the user set the record axis'
+// graduation and move single series to the secondary value axis, and reports
+// to the host on Quit.
 // The window and its controls carry the names the host's tools know them by:
 // main_form, MSChart1, Command1, Label1, Timer1.
 class PlotwellWindow : public Form
