@@ -3,8 +3,19 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QTest>
 
 namespace rcx::testing {
+
+// As a light desktop theme gives it: black text on white, a light grey window.
+inline QPalette lightPalette()
+{
+    QPalette palette(QColor(239, 239, 239));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    return palette;
+}
 
 // As a dark desktop theme gives it: light grey text on dark grey.
 inline QPalette darkPalette()
@@ -17,6 +28,14 @@ inline QPalette darkPalette()
     palette.setColor(QPalette::Button, QColor(64, 64, 64));
     palette.setColor(QPalette::ButtonText, QColor(222, 222, 222));
     return palette;
+}
+
+// The rows of a test that runs once in each theme: its column "palette".
+inline void addLightAndDarkPaletteRows()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << lightPalette();
+    QTest::newRow("dark") << darkPalette();
 }
 
 // Sets the application's palette for one test and puts the old one back, as

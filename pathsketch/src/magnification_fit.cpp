@@ -3,6 +3,7 @@
 #include "path_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +20,22 @@ constexpr int kCandidates = kMantissas * kDecades;
 // where a slightly smaller one does not; past the last fitting candidate found
 // by halving, this many more are tried.
 constexpr int kLookAhead = 50;
+// The path keeps off the area's edges by this share of its width at the sides
+// and of its height at the top and bottom, so that its outermost point never
+// lies on the window's edge or the controls' top, on screen or in a picture.
+constexpr double kMarginShare = 0.05;
+
+// The area less its margins (a twip at the least), never so much that the
+// start, where it lies inside the area, falls outside.
+QRect areaInsideMargins(const QRect &area, const QPoint &start)
+{
+    const int dx = std::max(1, int(std::lround(area.width() * kMarginShare)));
+    const int dy = std::max(1, int(std::lround(area.height() * kMarginShare)));
+    QRect inner = area.adjusted(dx, dy, -dx, -dy);
+    if (area.contains(start))
+        inner = inner.isValid() ? inner.united(QRect(start, QSize(1, 1))) : QRect(start, QSize(1, 1));
+    return inner;
+}
 
 // The candidate as decimal text, built from its digits so that it is exact.
 QString candidateText(int index)
@@ -46,6 +63,8 @@ QString candidateText(int index)
 MagnificationFit fitMagnification(const QList<MapRecord> &records, float width, float height,
                                   const QString &angleText, const QRect &area)
 {
+    const QPoint start = computePath({}, width, height, u"1"_s, angleText).points.value(0);
+    const QRect inner = areaInsideMargins(area, start);
     const auto fits = [&](const QString &magnifyText) {
         const MapPath path = computePath(records, width, height, magnifyText, angleText);
         // A turn that cannot be formed ends the path at any magnification;
@@ -54,7 +73,7 @@ MagnificationFit fitMagnification(const QList<MapRecord> &records, float width, 
             return false;
         return !path.points.isEmpty() &&
                std::all_of(path.points.cbegin(), path.points.cend(),
-                           [&area](const QPoint &point) { return area.contains(point); });
+                           [&inner](const QPoint &point) { return inner.contains(point); });
     };
     const auto candidateFits = [&](int index) { return fits(candidateText(index)); };
 

@@ -23,7 +23,9 @@ struct MagnificationFit {
 // The largest magnification, of three significant digits from 0.00001 to
 // 99900, at which every point that computePath gives for the records, the
 // client area's width and height and the turn rate lies inside area (twips of
-// the client area, edges included) and no point leaves the 16-bit range. The
+// the client area) less a margin of about a twentieth of its width at the
+// sides and of its height at the top and bottom (never so much that the start
+// falls outside), and no point leaves the 16-bit range. The
 // points are the ones drawn, rounded at every step: a fit of the unrounded
 // path could differ by the accumulated roundings.
 MagnificationFit fitMagnification(const QList<MapRecord> &records, float width, float height,

@@ -904,13 +904,14 @@ void TestPathsketchWindow::magnificationToFitFillsTheAreaAboveTheControls_data()
     QTest::addColumn<QPoint>("lastPixel");
 
     // The area above the controls is pixels 0 to 461 by 0 to 279: twips -7 to 6922 by -7 to 4192.
-    // 3465 + 100 m <= 6922 up to m = 34.57.
-    QTest::newRow("a move right ends in the last column")
-        << QByteArray("100,0,0\n") << u"34.5"_s << Points{kCentre, {6915, 2572}} << QPoint(461, 171);
-    // 2572 + 100 m <= 4192 up to m = 16.2.
-    QTest::newRow("a move down ends on the row above the draw button")
-        << QByteArray("0,0,9\n100,0,0\n") << u"16.2"_s << Points{kCentre, kCentre, {3465, 4192}}
-        << QPoint(231, 279);
+    // Its margins keep a twentieth of its width (347 twips) and of its height (210) free.
+    // 3465 + 100 m <= 6922 - 347 up to m = 31.1.
+    QTest::newRow("a move right ends a twentieth of the width short of the right edge")
+        << QByteArray("100,0,0\n") << u"31.1"_s << Points{kCentre, {6575, 2572}} << QPoint(438, 171);
+    // 2572 + 100 m <= 4192 - 210 up to m = 14.1.
+    QTest::newRow("a move down ends a twentieth of the height above the draw button")
+        << QByteArray("0,0,9\n100,0,0\n") << u"14.1"_s << Points{kCentre, kCentre, {3465, 3982}}
+        << QPoint(231, 265);
     QTest::newRow("nothing to move keeps the magnification and draws the start")
         << QByteArray("") << u"10"_s << Points{kCentre} << QPoint(231, 171);
 }
@@ -932,6 +933,12 @@ void TestPathsketchWindow::magnificationToFitFillsTheAreaAboveTheControls()
     QCOMPARE(form.drawnPath(), points);
     const QImage shown = form.grab().toImage();
     QVERIFY(isInk(shown, lastPixel.x(), lastPixel.y()));
+    // Nothing is drawn on the margins: 4% of the width at the sides, of the height at top and bottom.
+    const QRect area = form.mapArea();
+    const QRect inside = area.adjusted(18, 11, -18, -11);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            QVERIFY2(inside.contains(x, y) || !isInk(shown, x, y), qPrintable(u"%1,%2"_s.arg(x).arg(y)));
     QVERIFY(fake.messages.isEmpty());
     QVERIFY(!result.exists());
     // The draw button draws the same again, from the box.

@@ -55,22 +55,57 @@ bool sameView(ValueRange a, ValueRange b)
            std::abs(a.upper - b.upper) < kSameViewTolerance;
 }
 
-void ViewHistory::remember(ValueRange view)
+bool sameView(const PlotView &a, const PlotView &b)
 {
-    if (!m_views.empty() && sameView(m_views.back(), view))
-        return;
-    if (int(m_views.size()) == kLimit)
-        m_views.erase(m_views.begin());
-    m_views.push_back(view);
+    const auto same = [](const std::optional<ValueRange> &x, const std::optional<ValueRange> &y) {
+        return x.has_value() == y.has_value() && (!x || sameView(*x, *y));
+    };
+    return sameView(a.records, b.records) && same(a.values, b.values) &&
+           same(a.secondaryValues, b.secondaryValues);
 }
 
-std::optional<ValueRange> ViewHistory::takeNewest()
+void ViewHistory::remember(const PlotView &left)
 {
-    if (m_views.empty())
+    m_ahead.clear();
+    keepBehind(left);
+}
+
+void ViewHistory::keepBehind(const PlotView &view)
+{
+    if (!m_behind.empty() && sameView(m_behind.back(), view))
+        return;
+    if (int(m_behind.size()) == kLimit)
+        m_behind.erase(m_behind.begin());
+    m_behind.push_back(view);
+}
+
+std::optional<PlotView> ViewHistory::goBack(const PlotView &current, const PlotView &first)
+{
+    if (!canGoBack(current, first))
         return std::nullopt;
-    const ValueRange newest = m_views.back();
-    m_views.pop_back();
-    return newest;
+    PlotView view = first;
+    if (!m_behind.empty()) {
+        view = m_behind.back();
+        m_behind.pop_back();
+    }
+    m_ahead.push_back(current);
+    return view;
+}
+
+std::optional<PlotView> ViewHistory::goForward(const PlotView &current)
+{
+    if (m_ahead.empty())
+        return std::nullopt;
+    const PlotView view = m_ahead.back();
+    m_ahead.pop_back();
+    keepBehind(current);
+    return view;
+}
+
+void ViewHistory::clear()
+{
+    m_behind.clear();
+    m_ahead.clear();
 }
 
 } // namespace rcx::plotwell

@@ -26,21 +26,45 @@ ValueRange viewOfRecordsBetween(double from, double to);
 // digits of its sums.
 bool sameView(ValueRange a, ValueRange b);
 
-// The views the user left, newest last, for going back one step at a time: a
-// view the same as the newest is not remembered twice, and past kLimit the oldest is forgotten.
+// What the chart shows: a span of the record axis and, after a box drawn over
+// the values too, the ranges it gave the value axes; an axis without one fits
+// the records in view.
+struct PlotView {
+    ValueRange records;
+    std::optional<ValueRange> values;
+    std::optional<ValueRange> secondaryValues;
+};
+bool sameView(const PlotView &a, const PlotView &b);
+
+// The views the user left, for going back one step at a time and forward again,
+// as a browser's history: a new change of view forgets the views ahead. A view
+// the same as the newest behind is not remembered twice, and past kLimit the
+// oldest is forgotten.
 class ViewHistory
 {
 public:
     static constexpr int kLimit = 100;
 
-    void remember(ValueRange view);
-    // The newest view remembered, forgotten now; none when there is none.
-    std::optional<ValueRange> takeNewest();
-    bool isEmpty() const { return m_views.empty(); }
-    void clear() { m_views.clear(); }
+    // The view left for a new one.
+    void remember(const PlotView &left);
+    // The view before `current`, which becomes the next one ahead: the newest
+    // remembered, or `first` when none is (the oldest may be forgotten); none
+    // when `current` is `first` and none is remembered.
+    std::optional<PlotView> goBack(const PlotView &current, const PlotView &first);
+    // The view ahead of `current`, which becomes the newest behind; none when there is none.
+    std::optional<PlotView> goForward(const PlotView &current);
+    bool canGoBack(const PlotView &current, const PlotView &first) const
+    {
+        return !m_behind.empty() || !sameView(current, first);
+    }
+    bool canGoForward() const { return !m_ahead.empty(); }
+    void clear();
 
 private:
-    std::vector<ValueRange> m_views;
+    void keepBehind(const PlotView &view);
+
+    std::vector<PlotView> m_behind; // newest last
+    std::vector<PlotView> m_ahead;  // nearest last
 };
 
 } // namespace rcx::plotwell

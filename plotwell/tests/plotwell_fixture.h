@@ -8,6 +8,7 @@
 #include "chart_view.h"
 #include "palettes.h"
 #include "plotwell_window.h"
+#include "record_tooltip.h"
 #include "save_dialog.h"
 
 #include <QAction>
@@ -64,12 +65,53 @@ struct Plotwell {
     }
 };
 
-// Shows the window and waits until the start-up load has run.
-inline void showAndLoad(Plotwell &form)
+inline void hoverAt(QWidget &widget, const QPointF &point)
+{
+    QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+}
+
+// Shows the window and waits until the start-up load has run; false, with a
+// warning, when the window is not shown or the load does not run. The caller
+// checks it: QVERIFY(showAndLoad(form)).
+[[nodiscard]] inline bool showAndLoad(Plotwell &form)
 {
     form.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-    QTRY_VERIFY(!form.status.text().isEmpty() && !form.startTimer.isActive());
+    if (!QTest::qWaitForWindowExposed(&form.window)) {
+        qWarning("the window was not shown");
+        return false;
+    }
+    if (!QTest::qWaitFor([&form] { return !form.status.text().isEmpty() && !form.startTimer.isActive(); })) {
+        qWarning("the start-up load did not run");
+        return false;
+    }
+    return true;
+}
+
+// The chart's title or footnote, found by its text; the run stops here when it is missing, as for a control.
+inline QCPTextElement &chartText(const ChartView &chart, const QString &text)
+{
+    for (QCPTextElement *element : chart.findChildren<QCPTextElement *>())
+        if (element->text() == text)
+            return *element;
+    qFatal("no chart text reads %s", qPrintable(text));
+}
+inline const QString kTitle = u"Datalog elements"_s;
+inline const QString kFootnote = u"Note: Data are in the logged order."_s;
+
+// What the chart's tool tip says with the mouse on this point: "Record 17",
+// then a line per shown series; empty where it shows none.
+inline QString toolTipAt(ChartView &chart, const QPointF &point)
+{
+    hoverAt(chart, point);
+    const auto *tip = chart.findChild<QWidget *>(u"chartToolTip"_s);
+    if (!tip || !tip->isVisible())
+        return {};
+    QStringList texts;
+    for (const ToolTipLine &line : static_cast<const RecordToolTip *>(tip)->lines())
+        texts.append(line.text);
+    return texts.join(u'\n');
 }
 
 // The record axis' labels as they are now, from the chart's last redraw: what the user sees.
@@ -140,17 +182,10 @@ inline double contrast(QRgb a, QRgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-inline QPalette lightPalette()
-{
-    QPalette palette(QColor(239, 239, 239));
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    return palette;
-}
-
+using rcx::testing::addLightAndDarkPaletteRows;
 using rcx::testing::ApplicationPalette;
 using rcx::testing::darkPalette;
+using rcx::testing::lightPalette;
 
 // A left click that is not part of a double click.
 inline void clickAt(QWidget &widget, const QPoint &point)
@@ -168,11 +203,17 @@ inline void doubleClickAt(QWidget &widget, const QPoint &point)
     QTest::mouseRelease(&widget, Qt::LeftButton, {}, point);
 }
 
-inline void hoverAt(QWidget &widget, const QPointF &point)
+// Press, move and release of the left button, with the modifiers held throughout.
+inline void dragOn(QWidget &widget, const QPointF &from, const QPointF &to, Qt::KeyboardModifiers modifiers)
 {
-    QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&widget, &move);
+    const auto send = [&widget, modifiers](QEvent::Type type, const QPointF &at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, held, modifiers);
+        QApplication::sendEvent(&widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
 } // namespace rcx::plotwell::testing

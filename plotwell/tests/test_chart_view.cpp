@@ -1,5 +1,6 @@
 #include "chart_export.h"
 #include "fake_toolkit.h"
+#include "focus_frame.h"
 #include "plotwell_fixture.h"
 #include "record_tooltip.h"
 #include "toolkit.h"
@@ -61,19 +62,6 @@ QByteArray fortySeriesLog()
         log += source + ',' + QByteArray::number(slot * 25 + (record / 40) % 20) + "\r\n";
     }
     return log;
-}
-
-// Press, move and release of the left button, with the modifiers held throughout.
-void dragOn(QWidget &widget, const QPointF &from, const QPointF &to, Qt::KeyboardModifiers modifiers)
-{
-    const auto send = [&widget, modifiers](QEvent::Type type, const QPointF &at, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, held, modifiers);
-        QApplication::sendEvent(&widget, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
 // How many pixels of the image, inside the rectangle, show the colour.
@@ -166,21 +154,21 @@ void TestChartView::toolTipNamesSeriesRecordAndValue()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     // On a line or off every line, the record under the mouse with every series' value.
     const QPointF onSen1(chart.xAxis->coordToPixel(2.2), chart.yAxis->coordToPixel(30));
-    QCOMPARE(chart.toolTipAt(onSen1), u"Record 2\nTim2: 7\nSen1: 30"_s);
+    QCOMPARE(toolTipAt(chart, onSen1), u"Record 2\nTim2: 7\nSen1: 30"_s);
     const QPointF onTim2(chart.xAxis->coordToPixel(3.1), chart.yAxis->coordToPixel(8));
-    QCOMPARE(chart.toolTipAt(onTim2), u"Record 3\nTim2: 8\nSen1: 30"_s);
+    QCOMPARE(toolTipAt(chart, onTim2), u"Record 3\nTim2: 8\nSen1: 30"_s);
     const QPointF offTheLines(chart.xAxis->coordToPixel(1), chart.yAxis->coordToPixel(20));
-    QCOMPARE(chart.toolTipAt(offTheLines), u"Record 1\nTim2: 7\nSen1: 0"_s);
+    QCOMPARE(toolTipAt(chart, offTheLines), u"Record 1\nTim2: 7\nSen1: 0"_s);
     // A hidden series is left out; outside the plot there is no tip.
     chart.setSeriesShown(1, false);
-    QCOMPARE(chart.toolTipAt(offTheLines), u"Record 1\nSen1: 0"_s);
+    QCOMPARE(toolTipAt(chart, offTheLines), u"Record 1\nSen1: 0"_s);
     const QRect plot = chart.axisRect()->rect();
-    QVERIFY(chart.toolTipAt(QPointF(plot.left() - 5, plot.center().y())).isEmpty());
-    QVERIFY(chart.toolTipAt(QPointF(plot.center().x(), plot.bottom() + 5)).isEmpty());
+    QVERIFY(toolTipAt(chart, QPointF(plot.left() - 5, plot.center().y())).isEmpty());
+    QVERIFY(toolTipAt(chart, QPointF(plot.center().x(), plot.bottom() + 5)).isEmpty());
 }
 
 void TestChartView::zoomStaysInsideAndResets()
@@ -189,7 +177,7 @@ void TestChartView::zoomStaysInsideAndResets()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     const QPointF centre = chart.axisRect()->rect().center();
     QWheelEvent wheel(centre, chart.mapToGlobal(centre), {}, QPoint(0, 120 * 3), Qt::NoButton, Qt::NoModifier,
@@ -219,9 +207,9 @@ void TestChartView::focusFrameShowsWhileTheChartHasTheFocus()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    const QRect frame = form.chart.focusFrame();
+    const QRect frame = focusFrameAround(form.chart.axisRect()->rect());
     const QRect plot = form.chart.axisRect()->rect();
     const QList<QPoint> ring = focusFramePixels(frame);
     // Around the plot and clear of it, inside the chart and above the controls lying over it.
@@ -287,7 +275,7 @@ void TestChartView::chartKeysMoveTheView()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     chart.setFocus(Qt::TabFocusReason);
     chart.xAxis->setRange(30.5, 70.5);
@@ -303,7 +291,7 @@ void TestChartView::chartKeysCopyAndSave()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     QGuiApplication::clipboard()->clear();
     int copies = 0;
@@ -344,7 +332,7 @@ void TestChartView::chartKeysOpenTheMenu()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     chart.setFocus(Qt::TabFocusReason);
     QMenu *menu = form.window.findChild<QMenu *>();
@@ -369,7 +357,7 @@ void TestChartView::valueAxisFitsTheRecordsInView()
     // Var1 holds the record number on odd records, Sen1 ten times it on even ones, both carried forward.
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     QVERIFY(chart.yAxis->range().contains(0) && chart.yAxis->range().contains(1000));
 
@@ -405,7 +393,7 @@ void TestChartView::secondaryAxisHasIntegerTicksAndIsNamedInTheLegend()
             (i % 2 ? "14,0," + QByteArray::number(i / 2 % 4) : "0,0," + QByteArray::number(i * 25)) + "\r\n";
     dir.write(u"datalog.dat"_s, log);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     const auto legendText = [&chart](int series) {
         auto *entry = chart.legend->itemWithPlottable(chart.seriesGraph(series));
@@ -427,7 +415,7 @@ void TestChartView::secondaryAxisHasIntegerTicksAndIsNamedInTheLegend()
     for (const QString &label : chart.yAxis2->tickVectorLabels())
         QVERIFY2(!label.contains(u'.'), qPrintable(label));
     // The tool tip names the series as the legend does; the grid keeps its column label.
-    QVERIFY(chart.toolTipAt(chart.axisRect()->rect().center()).contains(u"Watch (right axis): "_s));
+    QVERIFY(toolTipAt(chart, chart.axisRect()->rect().center()).contains(u"Watch (right axis): "_s));
     QCOMPARE(chart.grid().columnLabel(2), u"Watch"_s);
 
     Q_EMIT chart.seriesActivated(2);
@@ -441,7 +429,7 @@ void TestChartView::crosshairFollowsTheRecordUnderTheMouse()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     QVERIFY(!chart.crosshair()->visible());
     // Repainting the crosshair alone leaves the lines' own buffer as it is.
@@ -464,9 +452,8 @@ void TestChartView::crosshairFollowsTheRecordUnderTheMouse()
             onLine += (image.pixel(x + dx, y) | 0xff000000) == mark;
     QVERIFY2(onLine > chart.axisRect()->rect().height() / 4, qPrintable(QString::number(onLine)));
 
-    // A picture drawn without the hover state has no line there, and the screen keeps it.
-    QImage picture;
-    chart.drawWithoutHoverState([&chart, &picture] { picture = chartBitmap(chart, 1); });
+    // A picture of the chart has no line there, and the screen keeps it.
+    const QImage picture = chartBitmap(chart, 1);
     int inPicture = 0;
     for (int y = chart.axisRect()->rect().top() + 1; y < chart.axisRect()->rect().bottom(); ++y)
         for (int dx = -1; dx <= 1; ++dx)
@@ -491,7 +478,7 @@ void TestChartView::legendClickHidesAndShowsASeries()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     const QPoint sen1 = chart.legend->item(1)->rect().center();
     clickAt(chart, sen1);
@@ -511,7 +498,7 @@ void TestChartView::legendDoubleClickMovesAndKeepsTheSeriesShown()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     fake.yesNoAnswers << true << true;
     const QPoint sen1 = chart.legend->item(1)->rect().center();
@@ -534,9 +521,7 @@ void TestChartView::legendDoubleClickMovesAndKeepsTheSeriesShown()
 
 void TestChartView::seriesDifferInColourOrDashAndStandOut_data()
 {
-    QTest::addColumn<QPalette>("palette");
-    QTest::newRow("light") << lightPalette();
-    QTest::newRow("dark") << darkPalette();
+    addLightAndDarkPaletteRows();
 }
 
 void TestChartView::seriesDifferInColourOrDashAndStandOut()
@@ -548,7 +533,7 @@ void TestChartView::seriesDifferInColourOrDashAndStandOut()
     dir.write(u"datalog.dat"_s, fortySeriesLog());
     Plotwell form;
     form.window.resize(1200, 800);
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     QCOMPARE(chart.seriesCount(), 40);
     const QColor background = palette.color(QPalette::Base);
@@ -585,7 +570,7 @@ void TestChartView::legendAndToolTipShowEachSeriesDash()
     dir.write(u"datalog.dat"_s, fortySeriesLog());
     Plotwell form;
     form.window.resize(1200, 800);
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     form.window.repaintChart();
     const QImage image = chart.grab().toImage();
@@ -623,7 +608,7 @@ void TestChartView::legendAndToolTipShowEachSeriesDash()
     QTRY_VERIFY(tip->isVisible());
     QCOMPARE(tip->lines().size(), 41);
     QCOMPARE(tip->lines()[0].text, u"Record 1000"_s);
-    QCOMPARE(chart.toolTipAt(QPointF(chart.xAxis->coordToPixel(1000), chart.axisRect()->rect().center().y()))
+    QCOMPARE(toolTipAt(chart, QPointF(chart.xAxis->coordToPixel(1000), chart.axisRect()->rect().center().y()))
                  .split(u'\n')
                  .size(),
              41);
@@ -647,7 +632,7 @@ void TestChartView::boxZoomsToTheRecordsInIt()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     const double y = chart.axisRect()->rect().center().y();
     const auto at = [&chart, y](double record) { return QPointF(chart.xAxis->coordToPixel(record), y); };
@@ -678,7 +663,7 @@ void TestChartView::previousViewGoesBackAsFarAsTheWholeLog()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     auto *previous = form.window.findChild<QAction *>(u"previousViewAction"_s);
     QVERIFY(previous);
@@ -722,7 +707,7 @@ void TestChartView::previousViewSkipsWhatChangedNothing()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(104));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     chart.setFocus(Qt::TabFocusReason);
     // A tenth of 83.2 records is no whole number: the views come out of sums that round.
@@ -779,7 +764,7 @@ void TestChartView::seriesMenuShowsHidesAndMovesASeries()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     auto *seriesMenu = form.window.findChild<QMenu *>(u"seriesMenu"_s);
     QVERIFY(seriesMenu);
@@ -793,7 +778,8 @@ void TestChartView::seriesMenuShowsHidesAndMovesASeries()
         return texts;
     };
     QCOMPARE(entries(),
-             (QStringList{u"[x] Tim2"_s, u"[x] Sen1"_s, u"-"_s, u"[ ] Move to the other axis..."_s}));
+             (QStringList{u"[x] Tim2"_s, u"[x] Sen1"_s, u"-"_s, u"[ ] Show all"_s, u"[ ] Hide all"_s,
+                          u"[ ] Show only"_s, u"[ ] Move to the other axis..."_s}));
     // Choosing a checked series hides it, and the menu shows it unchecked.
     seriesMenu->actions()[1]->trigger();
     QVERIFY(!chart.seriesShown(2));
@@ -802,7 +788,7 @@ void TestChartView::seriesMenuShowsHidesAndMovesASeries()
     QVERIFY(chart.seriesShown(2));
 
     // Moving asks the contracted question; Yes moves it, and the menu names it by its axis.
-    QMenu *move = seriesMenu->actions()[3]->menu();
+    QMenu *move = seriesMenu->actions()[6]->menu();
     QVERIFY(move);
     QCOMPARE(move->actions().size(), 2);
     fake.yesNoAnswers << true;
@@ -810,7 +796,7 @@ void TestChartView::seriesMenuShowsHidesAndMovesASeries()
     QCOMPARE(fake.questions, QStringList{u"Ok to put the serie on the other axis?"_s});
     QVERIFY(chart.seriesOnSecondaryAxis(2));
     QCOMPARE(entries().at(1), u"[x] Sen1 (right axis)"_s);
-    move = seriesMenu->actions()[3]->menu();
+    move = seriesMenu->actions()[6]->menu();
     move->actions()[1]->trigger(); // answered No
     QCOMPARE(fake.questions.size(), 2);
     QVERIFY(chart.seriesOnSecondaryAxis(2));
@@ -833,7 +819,7 @@ void TestChartView::askedAboutSeriesIsDrawnHighlighted()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     form.window.repaintChart();
     const QRect plot = chart.axisRect()->rect().adjusted(1, 1, -1, -1);
@@ -842,12 +828,17 @@ void TestChartView::askedAboutSeriesIsDrawnHighlighted()
     const QImage before = chart.grab().toImage();
     const int var1Before = pixelsOfColourIn(before, plot, var1);
     QVERIFY(pixelsOfColourIn(before, plot, sen1) > 50);
+    const QImage pictureBefore = chartBitmap(chart, 1);
     int var1While = 0;
     int sen1While = -1;
+    QImage pictureWhile;
+    int highlightedAfterPicture = 0;
     watching.whileAsking = [&] {
         const QImage image = chart.grab().toImage();
         var1While = pixelsOfColourIn(image, plot, var1);
         sen1While = pixelsOfColourIn(image, plot, sen1);
+        pictureWhile = chartBitmap(chart, 1);
+        highlightedAfterPicture = chart.highlightedSeries();
     };
     fake.yesNoAnswers << false;
     doubleClickAt(chart, chart.legend->item(0)->rect().center()); // Var1
@@ -855,6 +846,9 @@ void TestChartView::askedAboutSeriesIsDrawnHighlighted()
     // Thicker while asked about: far more of its pixels; the other faded out of its own colour.
     QVERIFY2(var1While > 2 * var1Before, qPrintable(u"%1 against %2"_s.arg(var1While).arg(var1Before)));
     QCOMPARE(sen1While, 0);
+    // A picture made meanwhile shows every series as usual, and the screen keeps the highlight.
+    QCOMPARE(pictureWhile, pictureBefore);
+    QCOMPARE(highlightedAfterPicture, 1);
     // Drawn as before once answered.
     const QImage after = chart.grab().toImage();
     QCOMPARE(pixelsOfColourIn(after, plot, var1), var1Before);

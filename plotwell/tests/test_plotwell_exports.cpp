@@ -129,14 +129,15 @@ void TestPlotwellExports::menuOffersTheExports()
     FakeToolkit fake;
     WorkingDirectory dir;
     Plotwell form;
-    QMenu *menu = form.window.findChild<QMenu *>();
+    auto *menu = form.window.findChild<QMenu *>(u"chartMenu"_s);
     QVERIFY(menu);
     QStringList texts;
     for (const QAction *action : menu->actions())
         texts << (action->isSeparator() ? u"-"_s : action->text());
-    QCOMPARE(texts, (QStringList{u"Save chart as image..."_s, u"Copy chart image"_s, u"Copy data"_s,
-                                 u"Save data as CSV..."_s, u"Print..."_s, u"-"_s, u"Previous view"_s,
-                                 u"Reset view"_s, u"Graduation..."_s, u"Series"_s}));
+    QCOMPARE(texts,
+             (QStringList{u"Save chart as image..."_s, u"Copy chart image"_s, u"Copy data"_s,
+                          u"Save data as CSV..."_s, u"Print..."_s, u"-"_s, u"Previous view"_s, u"Next view"_s,
+                          u"Reset view"_s, u"Graduation..."_s, u"Series"_s, u"-"_s, u"Reload datalog"_s}));
 }
 
 void TestPlotwellExports::pngKeepsEveryDevicePixel()
@@ -145,7 +146,7 @@ void TestPlotwellExports::pngKeepsEveryDevicePixel()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QCOMPARE(form.chart.devicePixelRatioF(), 2.0);
     QCOMPARE(form.chart.size(), QSize(417, 329));
 
@@ -198,7 +199,7 @@ void TestPlotwellExports::vectorFormatsByTheChosenType()
     dir.write(u"datalog.dat"_s, kSmallLog);
     dir.write(name, "older file");
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     form.answerDialogsWith(dir.filePath(name));
     form.saveImage.trigger();
     const QByteArray bytes = dir.read(name);
@@ -253,7 +254,7 @@ void TestPlotwellExports::typedNameAndChosenTypeDecideTheFile()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     form.answerDialogsWith(dir.filePath(typed), chosen);
     (data ? form.saveData : form.saveImage).trigger();
     QStringList files{u"datalog.dat"_s};
@@ -277,7 +278,7 @@ void TestPlotwellExports::cancelledDialogsWriteNothing()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     form.answerDialogsWith(QString());
     form.saveImage.trigger();
     form.saveData.trigger();
@@ -292,7 +293,7 @@ void TestPlotwellExports::csvHoldsTheChartedValues()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QCOMPARE(form.saveData.text(), u"Save data as CSV..."_s);
     form.answerDialogsWith(dir.filePath(u"data"_s));
     form.saveData.trigger();
@@ -331,7 +332,7 @@ void TestPlotwellExports::failuresNameTheFileAndTheReason()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     const QString path = dir.filePath(u"no such folder/"_s + name);
     QVERIFY(!(data ? form.window.saveChartData(path) : form.window.saveChartImage(path)));
     QCOMPARE(fake.messages.size(), 1);
@@ -348,7 +349,7 @@ void TestPlotwellExports::copyImageAtDevicePixels()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QGuiApplication::clipboard()->clear();
     QCOMPARE(form.copyImage.text(), u"Copy chart image"_s);
     form.copyImage.trigger();
@@ -369,7 +370,7 @@ void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     const auto saved = [&](const QString &name) {
         form.answerDialogsWith(dir.filePath(name));
         form.saveImage.trigger();
@@ -420,7 +421,7 @@ void TestPlotwellExports::printsOneLandscapePageOfVectors()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     auto &print = control<QAction>(form.window, u"printAction"_s);
     QCOMPARE(print.shortcut(), QKeySequence(QKeySequence::Print));
     int asked = 0;
@@ -470,7 +471,7 @@ void TestPlotwellExports::vectorPicturesAreClippedToThePlot()
         log += "0,1," + QByteArray::number(record % 7 * 100) + "\r\n";
     dir.write(u"datalog.dat"_s, log);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     form.chart.xAxis->setRange(40.5, 160.5);
     form.window.repaintChart();
     form.answerDialogsWith(dir.filePath(u"zoomed.svg"_s));
@@ -534,7 +535,7 @@ void TestPlotwellExports::exportsShowTheScreensRecordLabels()
         log += "0,1," + QByteArray::number(record) + "\r\n";
     dir.write(u"datalog.dat"_s, log);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     form.window.resize(size);
     if (zoomed)
         form.chart.xAxis->setRange(40.5, 160.5);
@@ -616,7 +617,7 @@ void TestPlotwellExports::saveDialogLeavesNothingInHome()
     dir.write(u"datalog.dat"_s, kSmallLog);
     {
         Plotwell form;
-        showAndLoad(form);
+        QVERIFY(showAndLoad(form));
         const auto answer = [&dir](const QString &name) {
             return [&dir, name](QFileDialog &dialog) {
                 dialog.show();

@@ -140,7 +140,7 @@ void TestPlotwellSaveFaults::init()
     QVERIFY(QDir().mkdir(m_disk));
     QVERIFY(mount("tmpfs", QFile::encodeName(m_disk).constData(), "tmpfs", 0, "size=2m") == 0);
     m_form = std::make_unique<Plotwell>();
-    showAndLoad(*m_form);
+    QVERIFY(showAndLoad(*m_form));
     QCOMPARE(m_form->chart.grid().rowCount(), kMaxRecords);
 }
 

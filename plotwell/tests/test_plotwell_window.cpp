@@ -129,12 +129,11 @@ void TestPlotwellWindow::layoutAndInitialChart()
     QVERIFY(form.startTimer.isSingleShot());
 
     ChartView &chart = form.chart;
-    QCOMPARE(chart.titleElement()->text(), u"Datalog elements"_s);
-    QCOMPARE(chart.footnoteElement()->text(), u"Note: Data are in the logged order."_s);
     QCOMPARE(chart.xAxis->label(), u"Moment loggued"_s);
     QCOMPARE(chart.yAxis->label(), u"Value loggued"_s);
-    QCOMPARE(chart.titleElement()->font().pointSizeF(), 12.0);
-    QCOMPARE(chart.footnoteElement()->font().pointSizeF(), 8.0);
+    // The title and the footnote, found by their texts, in their sizes.
+    QCOMPARE(chartText(chart, kTitle).font().pointSizeF(), 12.0);
+    QCOMPARE(chartText(chart, kFootnote).font().pointSizeF(), 8.0);
     QCOMPARE(chart.legend->font().pointSizeF(), 8.25);
     QCOMPARE(chart.xAxis->labelFont().pointSizeF(), 8.0);
     QCOMPARE(chart.yAxis->labelFont().pointSizeF(), 8.0);
@@ -226,7 +225,7 @@ void TestPlotwellWindow::faultyLogShowsWhatItKept()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, bytes);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY2(fake.messages[0].contains(where), qPrintable(fake.messages[0]));
     QVERIFY2(fake.messages[0].contains(recordsShown == 0 ? u"no records"_s : QString::number(recordsShown)),
@@ -266,7 +265,7 @@ void TestPlotwellWindow::graduationPrompt()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     fake.promptAnswers.enqueue(answer);
     Q_EMIT form.chart.axisActivated(axis);
     QCOMPARE(fake.prompts, QStringList{u"Distance between each graduation?"_s});
@@ -299,7 +298,7 @@ void TestPlotwellWindow::graduationMarksEveryNthRecord()
     dir.write(u"datalog.dat"_s, longLog(100));
     Plotwell form;
     form.window.resize(width, 341);
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     chart.setRecordLabelSpacing(spacing);
     chart.setRecordTickSpacing(spacing);
@@ -333,7 +332,7 @@ void TestPlotwellWindow::yesTwiceBringsSeriesBack()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     fake.yesNoAnswers << true << true;
 
@@ -360,7 +359,7 @@ void TestPlotwellWindow::noLeavesSeriesWhereItIs()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     fake.yesNoAnswers << false;
     Q_EMIT form.chart.seriesActivated(1);
     QCOMPARE(fake.questions.size(), 1);
@@ -389,7 +388,7 @@ void TestPlotwellWindow::doubleClicksRaiseTheEvents()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     fake.yesNoAnswers << true;
     const QRect plot = chart.axisRect()->rect();
@@ -433,7 +432,7 @@ void TestPlotwellWindow::quitWritesResultAndTerminates()
     dir.write(u"result.log"_s, "an older and longer result\r\n");
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     if (how == QuitBy::EnterOnChart || how == QuitBy::EscOnChart) {
         form.chart.setFocus(Qt::TabFocusReason);
@@ -455,7 +454,7 @@ void TestPlotwellWindow::closeBoxWritesNothing()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QVERIFY(form.window.close());
     QVERIFY(!dir.exists(u"result.log"_s));
     QCOMPARE(fake.terminations, 0);
@@ -467,7 +466,7 @@ void TestPlotwellWindow::copyDataPutsGridOnClipboard()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QCOMPARE(form.copyData.text(), u"Copy data"_s);
     form.copyData.trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t8\t30\n"_s);
@@ -479,7 +478,7 @@ void TestPlotwellWindow::saveImageWritesPng()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QCOMPARE(form.saveImage.text(), u"Save chart as image..."_s);
     form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart"_s); });
     form.saveImage.trigger();
@@ -500,7 +499,7 @@ void TestPlotwellWindow::saveImageReportsFailure()
     FakeToolkit fake;
     WorkingDirectory dir;
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     fake.messages.clear();
     const QString path = dir.filePath(u"no such folder/chart.png"_s);
     QVERIFY(!form.window.saveChartImage(path));
@@ -514,14 +513,14 @@ void TestPlotwellWindow::resizeGrowsChartAndKeepsControlsUnder()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     form.window.resize(821, 641);
     QCOMPARE(form.chart.geometry(), QRect(0, 0, 817, 629));
     QCOMPARE(form.quitButton.geometry(), QRect(8, 612, 73, 25));
     QCOMPARE(form.status.geometry(), QRect(104, 604, 681, 25));
     form.window.repaintChart();
     // The plot, its axis titles and the footnote end above the status line.
-    QVERIFY(form.chart.footnoteElement()->outerRect().bottom() <= form.status.geometry().top());
+    QVERIFY(chartText(form.chart, kFootnote).outerRect().bottom() <= form.status.geometry().top());
     QVERIFY(form.chart.axisRect()->rect().height() > 400);
 }
 
@@ -540,7 +539,7 @@ void TestPlotwellWindow::fullLogLoads()
     }
     dir.write(u"datalog.dat"_s, log);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QVERIFY(fake.messages.isEmpty());
     QCOMPARE(form.chart.grid().columnCount(), 40);
     QCOMPARE(form.chart.grid().rowCount(), 2000);
@@ -548,7 +547,7 @@ void TestPlotwellWindow::fullLogLoads()
     form.window.repaintChart();
     // The legend's forty entries fit beside the plot, in columns.
     QVERIFY(form.chart.legend->columnCount() > 1);
-    QVERIFY(form.chart.legend->outerRect().bottom() <= form.chart.footnoteElement()->outerRect().top());
+    QVERIFY(form.chart.legend->outerRect().bottom() <= chartText(form.chart, kFootnote).outerRect().top());
 }
 
 void TestPlotwellWindow::assistiveToolsNameEveryControl()
@@ -595,7 +594,7 @@ void TestPlotwellWindow::recordLabelsFitTheCurrentWidth()
 
     Plotwell resized;
     resized.window.resize(first);
-    showAndLoad(resized);
+    QVERIFY(showAndLoad(resized));
     prepare(resized);
     resized.window.resize(last);
     QCOMPARE(resized.chart.size(), last - QSize(4, 12));
@@ -604,7 +603,7 @@ void TestPlotwellWindow::recordLabelsFitTheCurrentWidth()
 
     Plotwell fresh;
     fresh.window.resize(last);
-    showAndLoad(fresh);
+    QVERIFY(showAndLoad(fresh));
     prepare(fresh);
     fresh.window.repaintChart();
     QCOMPARE(fresh.chart.axisRect()->rect(), resized.chart.axisRect()->rect());
@@ -635,7 +634,7 @@ void TestPlotwellWindow::exportsShowTheScreensRecordLabels()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(200));
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     form.window.resize(size);
     if (before == Before::Zoom)
         form.chart.xAxis->setRange(40.5, 160.5);
@@ -673,9 +672,7 @@ void TestPlotwellWindow::exportsShowTheScreensRecordLabels()
 
 void TestPlotwellWindow::statusLineReadsInEitherPalette_data()
 {
-    QTest::addColumn<QPalette>("palette");
-    QTest::newRow("light") << lightPalette();
-    QTest::newRow("dark") << darkPalette();
+    addLightAndDarkPaletteRows();
 }
 
 void TestPlotwellWindow::statusLineReadsInEitherPalette()
@@ -686,7 +683,7 @@ void TestPlotwellWindow::statusLineReadsInEitherPalette()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QCOMPARE(form.status.text(), kLoadedStatus);
     form.window.repaintChart();
     const QImage image = form.window.grab().toImage();
@@ -708,7 +705,7 @@ void TestPlotwellWindow::statusLineReadsInEitherPalette()
     QVERIFY2(best >= 4.5, qPrintable(u"contrast %1 on %2"_s.arg(best).arg(background, 0, 16)));
     // The chart under it follows the palette too, and so do its texts.
     QCOMPARE(QColor(background), palette.color(QPalette::Base));
-    QCOMPARE(form.chart.titleElement()->textColor(), palette.color(QPalette::Text));
+    QCOMPARE(chartText(form.chart, kTitle).textColor(), palette.color(QPalette::Text));
     QCOMPARE(form.chart.xAxis->tickLabelColor(), palette.color(QPalette::Text));
 }
 
@@ -718,7 +715,7 @@ void TestPlotwellWindow::chartFollowsAPaletteChange()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ApplicationPalette applied(darkPalette());
     QTRY_COMPARE(form.chart.palette().color(QPalette::Base), darkPalette().color(QPalette::Base));
     form.window.repaintChart();
@@ -748,7 +745,7 @@ void TestPlotwellWindow::minimumSizeKeepsEveryControlInView()
     }
     dir.write(u"datalog.dat"_s, log);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     form.window.resize(120, 90);
     QCOMPARE(form.window.size(), form.window.minimumSize());
     QVERIFY(form.window.minimumSize().width() > 100 && form.window.minimumSize().height() > 100);
@@ -764,7 +761,7 @@ void TestPlotwellWindow::minimumSizeKeepsEveryControlInView()
     const QRect plot = form.chart.axisRect()->rect();
     QVERIFY2(plot.width() >= 60 && plot.height() >= 40,
              qPrintable(u"%1 x %2"_s.arg(plot.width()).arg(plot.height())));
-    QVERIFY(form.chart.footnoteElement()->outerRect().bottom() <= form.status.geometry().top());
+    QVERIFY(chartText(form.chart, kFootnote).outerRect().bottom() <= form.status.geometry().top());
     QVERIFY(form.chart.legend->outerRect().right() <= form.chart.width());
 }
 
@@ -774,7 +771,7 @@ void TestPlotwellWindow::chartTakesTheFocusAfterQuit()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     QCOMPARE(QApplication::focusWidget(), &form.quitButton);
     QTest::keyClick(&form.quitButton, Qt::Key_Tab);

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void axesFitTheShownSeriesInView();
     void viewStaysInsideTheLog_data();
     void viewStaysInsideTheLog();
+    void historyGoesBackAndForward_data();
+    void historyGoesBackAndForward();
 };
 
 void TestValueAxisFit::recordsInViewCountAnyPartShown_data()
@@ -149,6 +151,69 @@ void TestValueAxisFit::viewStaysInsideTheLog()
     const ValueRange kept = viewKeptInsideLog({lower, upper}, rows);
     QCOMPARE(kept.lower, keptLower);
     QCOMPARE(kept.upper, keptUpper);
+}
+
+namespace {
+
+// View k shows records k to k + 10; view 0 is the first, the whole log's.
+PlotView view(int k)
+{
+    return {{double(k), k + 10.0}, std::nullopt, std::nullopt};
+}
+
+} // namespace
+
+void TestValueAxisFit::historyGoesBackAndForward_data()
+{
+    // Steps: "n3" a new change to view 3, "v3" to view 3 with value ranges a
+    // box chose, "b" back, "f" forward; "n1*101" a hundred and one changes.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("valuesShown");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("back twice, forward once") << u"n1 n2 b b f"_s << 1 << false << true << true;
+    QTest::newRow("forward as far as the last view") << u"n1 n2 b b f f f"_s << 2 << false << true << false;
+    QTest::newRow("a new change drops the views ahead") << u"n1 n2 b n3 f"_s << 3 << false << true << false;
+    QTest::newRow("back to the first, and no further") << u"n1 b b"_s << 0 << false << false << true;
+    QTest::newRow("the same records with a box's values are another view")
+        << u"n1 v1 b"_s << 1 << false << true << true;
+    QTest::newRow("forward to a box's values") << u"n1 v1 b f"_s << 1 << true << true << false;
+    QTest::newRow("past the limit the oldest is forgotten, the first still comes last")
+        << u"n1*101 "_s + QStringList(101, u"b"_s).join(u' ') << 0 << false << false << true;
+}
+
+void TestValueAxisFit::historyGoesBackAndForward()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, shown);
+    QFETCH(bool, valuesShown);
+    QFETCH(bool, back);
+    QFETCH(bool, forward);
+    ViewHistory history;
+    PlotView current = view(0);
+    for (const QString &step : steps.split(u' ', Qt::SkipEmptyParts)) {
+        if (step == u"b") {
+            current = history.goBack(current, view(0)).value_or(current);
+        } else if (step == u"f") {
+            current = history.goForward(current).value_or(current);
+        } else if (step == u"n1*101") {
+            for (int k = 1; k <= 101; ++k) {
+                history.remember(current);
+                current = view(k);
+            }
+        } else {
+            PlotView changed = view(step.mid(1).toInt());
+            if (step.startsWith(u'v'))
+                changed.values = ValueRange{0, 10};
+            history.remember(current);
+            current = changed;
+        }
+    }
+    QCOMPARE(current.records.lower, double(shown));
+    QCOMPARE(current.values.has_value(), valuesShown);
+    QCOMPARE(history.canGoBack(current, view(0)), back);
+    QCOMPARE(history.canGoForward(), forward);
 }
 
 QTEST_GUILESS_MAIN(TestValueAxisFit)

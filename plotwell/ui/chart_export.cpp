@@ -41,7 +41,8 @@ QSharedPointer<QCPGraphDataContainer> clippedToKeys(const QCPGraphDataContainer 
 }
 
 // While it lives, the chart is drawn as a document: the style's own light
-// palette (the screen may use a dark one), no crosshair, and the lines cut at
+// palette (the screen may use a dark one), no crosshair, no series highlighted
+// (as while its question is open), and the lines cut at
 // the ends of the view, since not every vector format keeps the plot's clip
 // (Qt's SVG generator drops it). The chart recolours itself on the palette
 // change, as on the screen's own; nothing reaches the screen meanwhile, since
@@ -51,9 +52,11 @@ class DocumentLook
 public:
     explicit DocumentLook(ChartView &chart)
         : m_chart(chart), m_ownPalette(chart.testAttribute(Qt::WA_SetPalette)), m_palette(chart.palette()),
-          m_crosshairShown(chart.crosshair()->visible())
+          m_crosshairShown(chart.crosshair()->visible()), m_highlighted(chart.highlightedSeries())
     {
         m_chart.crosshair()->setVisible(false);
+        if (m_highlighted != 0)
+            m_chart.setHighlightedSeries(0);
         m_chart.setPalette(QApplication::style()->standardPalette());
         for (int index = 0; index < m_chart.graphCount(); ++index) {
             QCPGraph *line = m_chart.graph(index);
@@ -68,6 +71,8 @@ public:
         // A palette the chart only inherited is inherited again.
         m_chart.setPalette(m_ownPalette ? m_palette : QPalette());
         m_chart.crosshair()->setVisible(m_crosshairShown);
+        if (m_highlighted != 0)
+            m_chart.setHighlightedSeries(m_highlighted);
     }
     DocumentLook(const DocumentLook &) = delete;
     DocumentLook &operator=(const DocumentLook &) = delete;
@@ -77,6 +82,7 @@ private:
     bool m_ownPalette;
     QPalette m_palette;
     bool m_crosshairShown;
+    int m_highlighted;
     QList<QSharedPointer<QCPGraphDataContainer>> m_lines; // as on screen, given back at the end
 };
 

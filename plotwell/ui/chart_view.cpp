@@ -77,7 +77,11 @@ void ChartView::setUpInteraction()
         reportSeries(series);
     });
     m_navigation = new RecordNavigation(this, [this] { return m_grid.rowCount(); });
-    connect(m_navigation, &RecordNavigation::viewSettled, this, &ChartView::rescaleValueAxes);
+    connect(m_navigation, &RecordNavigation::viewSettled, this, [this] {
+        rescaleValueAxes();
+        Q_EMIT viewChanged();
+    });
+    connect(m_navigation, &RecordNavigation::stepsChanged, this, &ChartView::viewChanged);
     m_crosshair = new ChartCrosshair(this);
     m_toolTip = new RecordToolTip(this);
     m_toolTip->setObjectName(u"chartToolTip"_s);
@@ -138,27 +142,31 @@ void ChartView::setSeriesShown(int series, bool shown)
     replot();
 }
 
+void ChartView::setSeriesShownWhere(const std::function<bool(int series)> &shown)
+{
+    bool changed = false;
+    for (int series = 1; series <= seriesCount(); ++series)
+        changed = m_series.setShown(series, shown(series)) || changed;
+    if (!changed)
+        return;
+    rescaleValueAxes();
+    replot();
+}
+
 void ChartView::rescaleValueAxes()
 {
     const QCPRange view = xAxis->range();
     const ValueAxisFit fit =
         fitValueAxes(m_grid, recordsInView(view.lower, view.upper, m_grid.rowCount()), m_series.placements());
-    if (fit.primary)
-        yAxis->setRange(fit.primary->lower, fit.primary->upper);
-    if (fit.secondary)
-        yAxis2->setRange(fit.secondary->lower, fit.secondary->upper);
+    // The ranges a box chose hold until the records in view change.
+    const PlotView &shown = m_navigation->view();
+    const std::optional<ValueRange> primary = shown.values ? shown.values : fit.primary;
+    const std::optional<ValueRange> secondary = shown.secondaryValues ? shown.secondaryValues : fit.secondary;
+    if (primary)
+        yAxis->setRange(primary->lower, primary->upper);
+    if (secondary)
+        yAxis2->setRange(secondary->lower, secondary->upper);
     yAxis2->setVisible(fit.secondaryInUse);
-}
-
-void ChartView::drawWithoutHoverState(const std::function<void()> &draw)
-{
-    const bool crosshairShown = m_crosshair->visible();
-    const int highlighted = m_series.highlighted();
-    m_crosshair->setVisible(false);
-    m_series.setHighlighted(0);
-    draw();
-    m_crosshair->setVisible(crosshairShown);
-    m_series.setHighlighted(highlighted);
 }
 
 void ChartView::setBottomReserve(int pixels)
@@ -172,16 +180,6 @@ int ChartView::recordAt(const QPointF &pos) const
     if (m_grid.rowCount() == 0 || !axisRect()->rect().contains(pos.toPoint()))
         return 0;
     return std::clamp(int(std::lround(xAxis->pixelToCoord(pos.x()))), 1, m_grid.rowCount());
-}
-
-QString ChartView::toolTipAt(const QPointF &pos) const
-{
-    const int record = recordAt(pos);
-    QStringList texts;
-    if (record > 0)
-        for (const ToolTipLine &line : recordToolTip(m_grid, record, m_series))
-            texts.append(line.text);
-    return texts.join(u'\n');
 }
 
 void ChartView::showEvent(QShowEvent *event)
@@ -262,12 +260,7 @@ void ChartView::paintEvent(QPaintEvent *event)
     if (!hasFocus())
         return;
     QPainter painter(this);
-    paintFocusFrame(painter, focusFrame(), palette().color(QPalette::Highlight));
-}
-
-QRect ChartView::focusFrame() const
-{
-    return focusFrameAround(axisRect()->rect());
+    paintFocusFrame(painter, focusFrameAround(axisRect()->rect()), palette().color(QPalette::Highlight));
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent *event)

@@ -23,8 +23,9 @@ enum class ChartAxis { Records, Values, SecondaryValues };
 // series. Double-clicks on an axis, a line or a legend entry are reported once
 // the click is over, so a dialog opened for them runs outside the chart's own
 // mouse handling. A single click on a legend entry hides or shows its series.
-// A drag pans the records, the wheel zooms them, and a box drawn with Shift
-// zooms to the records in it; each such change can be gone back on.
+// A drag pans the records, the wheel zooms them, a box drawn with Shift zooms
+// to the records in it and one drawn with Ctrl+Shift to its records and
+// values; each such change can be gone back on, and forward again.
 // With the focus, the keys of chartKeyAction() move the view or ask for the
 // chart menu (customContextMenuRequested), and a frame in the palette's
 // highlight colour around the plot shows that it has the focus. Colours
@@ -70,6 +71,8 @@ public:
     // A hidden series keeps its legend entry, greyed, and leaves the value axes to the others.
     bool seriesShown(int series) const { return m_series.shown(series); }
     void setSeriesShown(int series, bool shown);
+    // Shows the series for which `shown` answers true and hides the others, in one redraw.
+    void setSeriesShownWhere(const std::function<bool(int series)> &shown);
     int seriesCount() const { return m_series.count(); }
     // Draws the series thicker and fades the others while the user is asked
     // about it; 0 draws them all as usual again.
@@ -80,45 +83,38 @@ public:
     }
     SeriesStyle seriesStyle(int series) const { return m_series.style(series); }
 
-    // The whole record range again after zooming or dragging.
+    // The whole record range again after zooming or dragging, the value axes fitted to it.
     void resetView() { m_navigation->showWholeLog(); }
     // Zooms the records around the centre of the view: a factor below 1 shows fewer.
     void zoomRecords(double factor) { m_navigation->zoom(factor); }
     // Moves the view by this share of its width, to later records when positive.
     void panRecords(double share) { m_navigation->pan(share); }
-    // Shows the records whose middle lies between these two points of the record axis.
-    void zoomToRecordsBetween(double from, double to) { m_navigation->zoomToRecordsBetween(from, to); }
     // Goes back one step of zooming, panning or resetting, as far as the whole log.
     void showPreviousView() { m_navigation->showPreviousView(); }
+    // Goes forward again after going back, as far as the last view before a new change.
+    void showNextView() { m_navigation->showNextView(); }
+    // Whether there is a view to go back or forward to, or a view other than the whole log's.
+    bool canShowPreviousView() const { return m_navigation->canShowPreviousView(); }
+    bool canShowNextView() const { return m_navigation->canShowNextView(); }
+    bool canResetView() const { return m_navigation->canShowWholeLog(); }
     // The record under a point of the plot, or 0 outside it.
     int recordAt(const QPointF &pos) const;
-    // "Record 17" and then a line per shown series ("Var3: 42") for the record
-    // under a point of the plot; empty outside it.
-    QString toolTipAt(const QPointF &pos) const;
     // The line drawn across the plot on the record under the mouse.
     QCPItemStraightLine *crosshair() const { return m_crosshair; }
-
-    // The focus frame, drawn while the chart has the focus: the outer two
-    // pixels of this rectangle, which lies one pixel clear of the plot.
-    QRect focusFrame() const;
-
-    // Runs `draw` (an export drawing the chart through toPainter(), say) on the
-    // chart as a saved picture shows it: without the crosshair on the record
-    // under the mouse and with no series highlighted. The screen is drawn as
-    // before afterwards; the focus frame and the tool tip never reach a picture.
-    void drawWithoutHoverState(const std::function<void()> &draw);
+    // The series drawn highlighted, or 0.
+    int highlightedSeries() const { return m_series.highlighted(); }
 
     // Keeps this many pixels free at the bottom, for controls that lie over the chart.
     void setBottomReserve(int pixels);
 
-    QCPTextElement *titleElement() const { return m_texts.title; }
-    QCPTextElement *footnoteElement() const { return m_texts.footnote; }
     QCPGraph *seriesGraph(int series) const { return m_series.graph(series); }
 
 Q_SIGNALS:
     void axisActivated(rcx::plotwell::ChartAxis axis);
     // series: 1-based, the series' column in the grid.
     void seriesActivated(int series);
+    // The view moved, or what there is to go back, forward or reset to changed.
+    void viewChanged();
 
 protected:
     bool event(QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "chart_export.h"
 #include "chart_grid.h"
+#include "chart_menu.h"
 #include "chart_print.h"
 #include "chart_view.h"
 #include "file_writer.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -82,71 +82,27 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
         return dialog.exec() == QDialog::Accepted;
     };
     buildChartMenu();
-    bindChartKeys();
 }
 
-// The chart's right-click menu: its exports, then the view and the series.
+// The chart's menu places the picture's entries among its own; the window connects them all.
 void PlotwellWindow::buildChartMenu()
 {
-    m_saveImageAction = new QAction(u"Save chart as image..."_s, this);
-    m_saveImageAction->setObjectName(u"saveImageAction"_s);
-    m_copyImageAction = new QAction(u"Copy chart image"_s, this);
-    m_copyImageAction->setObjectName(u"copyImageAction"_s);
-    m_copyDataAction = new QAction(u"Copy data"_s, this);
-    m_copyDataAction->setObjectName(u"copyDataAction"_s);
-    m_saveDataAction = new QAction(u"Save data as CSV..."_s, this);
-    m_saveDataAction->setObjectName(u"saveDataAction"_s);
-    m_printAction = new QAction(u"Print..."_s, this);
-    m_printAction->setObjectName(u"printAction"_s);
-    m_resetViewAction = new QAction(u"Reset view"_s, this);
-    m_resetViewAction->setObjectName(u"resetViewAction"_s);
-    connect(m_saveImageAction, &QAction::triggered, this, &PlotwellWindow::saveChartImageAs);
-    connect(m_copyImageAction, &QAction::triggered, this, &PlotwellWindow::copyChartImage);
-    connect(m_copyDataAction, &QAction::triggered, this, &PlotwellWindow::copyChartData);
-    connect(m_saveDataAction, &QAction::triggered, this, &PlotwellWindow::saveChartDataAs);
-    connect(m_printAction, &QAction::triggered, this, &PlotwellWindow::printChartWithDialog);
-    connect(m_resetViewAction, &QAction::triggered, m_chart, &ChartView::resetView);
-    m_chartMenu = new QMenu(this);
-    m_chartMenu->addActions(
-        {m_saveImageAction, m_copyImageAction, m_copyDataAction, m_saveDataAction, m_printAction});
-    addViewEntries();
-    m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_chart, &QWidget::customContextMenuRequested, this, &PlotwellWindow::showChartMenu);
-}
+    auto *saveImage = new QAction(u"Save chart as image..."_s, this);
+    saveImage->setObjectName(u"saveImageAction"_s);
+    auto *copyImage = new QAction(u"Copy chart image"_s, this);
+    copyImage->setObjectName(u"copyImageAction"_s);
+    auto *print = new QAction(u"Print..."_s, this);
+    print->setObjectName(u"printAction"_s);
+    connect(saveImage, &QAction::triggered, this, &PlotwellWindow::saveChartImageAs);
+    connect(copyImage, &QAction::triggered, this, &PlotwellWindow::copyChartImage);
+    connect(print, &QAction::triggered, this, &PlotwellWindow::printChartWithDialog);
 
-// The view's steps back and reset, the graduation prompt and the series, each
-// by menu as well as by the chart's keys and double-clicks.
-void PlotwellWindow::addViewEntries()
-{
-    m_previousViewAction = new QAction(u"Previous view"_s, this);
-    m_previousViewAction->setObjectName(u"previousViewAction"_s);
-    m_graduationAction = new QAction(u"Graduation..."_s, this);
-    m_graduationAction->setObjectName(u"graduationAction"_s);
-    connect(m_previousViewAction, &QAction::triggered, m_chart, &ChartView::showPreviousView);
-    connect(m_graduationAction, &QAction::triggered, this, &PlotwellWindow::askGraduation);
-    auto *seriesMenu = new SeriesMenu(*m_chart, m_chartMenu);
-    connect(seriesMenu, &SeriesMenu::moveRequested, this, &PlotwellWindow::toggleSeriesAxis);
-    m_chartMenu->addSeparator();
-    m_chartMenu->addActions({m_previousViewAction, m_resetViewAction, m_graduationAction});
-    m_chartMenu->addMenu(seriesMenu);
-}
-
-// Ctrl+C, Ctrl+S, Ctrl+P, Backspace or Alt+Left and Home act, while the chart has
-// the focus, through the menu's own actions, and the menu shows them beside their entries.
-void PlotwellWindow::bindChartKeys()
-{
-    m_copyDataAction->setShortcut(QKeySequence::Copy);
-    m_saveImageAction->setShortcut(QKeySequence::Save);
-    m_printAction->setShortcut(QKeySequence::Print);
-    m_previousViewAction->setShortcuts(
-        {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Left)});
-    m_resetViewAction->setShortcut(QKeySequence(Qt::Key_Home));
-    for (QAction *action :
-         {m_copyDataAction, m_saveImageAction, m_printAction, m_previousViewAction, m_resetViewAction}) {
-        action->setShortcutContext(Qt::WidgetShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        m_chart->addAction(action);
-    }
+    auto *menu = new ChartMenu(*m_chart, this, {saveImage, copyImage, print});
+    connect(menu->copyData(), &QAction::triggered, this, &PlotwellWindow::copyChartData);
+    connect(menu->saveData(), &QAction::triggered, this, &PlotwellWindow::saveChartDataAs);
+    connect(menu->graduation(), &QAction::triggered, this, &PlotwellWindow::askGraduation);
+    connect(menu->reload(), &QAction::triggered, this, &PlotwellWindow::reloadDatalog);
+    connect(menu->series(), &SeriesMenu::moveRequested, this, &PlotwellWindow::toggleSeriesAxis);
 }
 
 PlotwellWindow::~PlotwellWindow() = default;
@@ -181,18 +137,36 @@ void PlotwellWindow::placeControls()
 void PlotwellWindow::loadDatalog()
 {
     m_startTimer->stop();
+    m_table = readAndChartDatalog();
+}
+
+// As at the start, but a log that cannot be read leaves the chart and its
+// status line as they were, after the start's message.
+void PlotwellWindow::reloadDatalog()
+{
+    const QString status = m_statusLabel->text();
+    SeriesTable table = readAndChartDatalog();
+    if (table.loadFailed())
+        m_statusLabel->setText(status);
+    else
+        m_table = std::move(table);
+}
+
+SeriesTable PlotwellWindow::readAndChartDatalog()
+{
     m_statusLabel->setText(u"Opening datalog.dat..."_s);
     repaint();
 
-    const DatalogLoad load = readDatalog(m_table);
+    SeriesTable table;
+    const DatalogLoad load = readDatalog(table);
     if (load.outcome == LoadOutcome::Loaded)
         m_statusLabel->setText(u"Double-click a serie to change axis;"_s);
     else if (load.outcome == LoadOutcome::Missing)
         showMessage(u"File datalog.dat (containing the datalog) not found"_s);
 
-    if (!m_table.loadFailed()) {
-        setupChart(m_table, m_chart->grid());
-        fillChart(m_table, m_chart->grid());
+    if (!table.loadFailed()) {
+        setupChart(table, m_chart->grid());
+        fillChart(table, m_chart->grid());
         m_chart->rebuildSeriesFromGrid();
     }
     // The chart of the records read so far is up before the message on what stopped the reading.
@@ -200,6 +174,7 @@ void PlotwellWindow::loadDatalog()
         repaint();
         showMessage(describeFault(*load.fault));
     }
+    return table;
 }
 
 void PlotwellWindow::askGraduation()
@@ -227,11 +202,6 @@ void PlotwellWindow::quit()
     m_statusLabel->setText(u"file RESULT.log being created with dummy value"_s);
     writeResult(u"PLOTWELL.exe ended normally"_s, ResultPlace::WorkingDirectory);
     terminate();
-}
-
-void PlotwellWindow::showChartMenu(const QPoint &pos)
-{
-    m_chartMenu->popup(m_chart->mapToGlobal(pos));
 }
 
 void PlotwellWindow::saveChartImageAs()

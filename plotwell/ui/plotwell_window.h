@@ -9,9 +9,7 @@
 #include <functional>
 #include <utility>
 
-class QAction;
 class QLabel;
-class QMenu;
 class QPrinter;
 class QPushButton;
 class QTimer;
@@ -20,9 +18,10 @@ namespace rcx::plotwell {
 
 class ChartView;
 
-// The datalog chart window: loads datalog.dat shortly after it is shown,
-// charts it, lets the user set the record axis' graduation and move single
-// series to the secondary value axis, and reports to the host on Quit.
+// The datalog chart window: loads datalog.dat shortly after it is shown (and
+// again when the user asks), charts it, lets the user set the record axis'
+// graduation and move single series to the secondary value axis, and reports
+// to the host on Quit.
 // The window and its controls carry the names the host's tools know them by:
 // main_form, MSChart1, Command1, Label1, Timer1.
 class PlotwellWindow : public Form
@@ -63,6 +62,8 @@ protected:
 private Q_SLOTS:
     // Runs once, shortly after the window is first shown.
     void loadDatalog();
+    // Reads datalog.dat again and charts it anew, on the user's asking.
+    void reloadDatalog();
     // Sets the record axis' spacing of labels and marks to the user's answer.
     void askGraduation();
     void toggleSeriesAxis(int series);
@@ -71,30 +72,20 @@ private Q_SLOTS:
     void saveChartDataAs();
     // Prints the chart on the printer the user chooses, one page, as vectors.
     void printChartWithDialog();
-    void showChartMenu(const QPoint &pos);
 
 private:
     void placeControls();
     void buildChartMenu();
-    void addViewEntries();
+    // Reads datalog.dat, shows what the start shows and charts the records
+    // read unless the load failed; the table read.
+    SeriesTable readAndChartDatalog();
     bool saveChartImage(const SaveTarget &target);
     bool saveChartData(const SaveTarget &target);
-    void bindChartKeys();
 
     ChartView *m_chart = nullptr;
     QPushButton *m_quitButton = nullptr;
     QLabel *m_statusLabel = nullptr;
     QTimer *m_startTimer = nullptr;
-    // The chart's right-click menu.
-    QMenu *m_chartMenu = nullptr;
-    QAction *m_saveImageAction = nullptr;
-    QAction *m_copyImageAction = nullptr;
-    QAction *m_copyDataAction = nullptr;
-    QAction *m_saveDataAction = nullptr;
-    QAction *m_printAction = nullptr;
-    QAction *m_resetViewAction = nullptr;
-    QAction *m_previousViewAction = nullptr;
-    QAction *m_graduationAction = nullptr;
     PathChooser m_choosePath;
     PrinterChooser m_choosePrinter;
     SeriesTable m_table;

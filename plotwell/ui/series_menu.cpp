@@ -26,6 +26,8 @@ QIcon swatchIcon(const SeriesStyle &style, const QColor &background)
 SeriesMenu::SeriesMenu(ChartView &chart, QWidget *parent) : QMenu(u"Series"_s, parent), m_chart(chart)
 {
     setObjectName(u"seriesMenu"_s);
+    m_showOnlyMenu = new QMenu(u"Show only"_s, this);
+    m_showOnlyMenu->setObjectName(u"showOnlySeriesMenu"_s);
     m_moveMenu = new QMenu(u"Move to the other axis..."_s, this);
     m_moveMenu->setObjectName(u"moveSeriesMenu"_s);
     connect(this, &QMenu::aboutToShow, this, &SeriesMenu::fill);
@@ -35,6 +37,7 @@ SeriesMenu::SeriesMenu(ChartView &chart, QWidget *parent) : QMenu(u"Series"_s, p
 void SeriesMenu::fill()
 {
     clear();
+    m_showOnlyMenu->clear();
     m_moveMenu->clear();
     const QColor background = m_chart.palette().color(QPalette::Base);
     for (int series = 1; series <= m_chart.seriesCount(); ++series) {
@@ -46,12 +49,37 @@ void SeriesMenu::fill()
         shown->setChecked(m_chart.seriesShown(series));
         connect(shown, &QAction::toggled, this,
                 [this, series](bool on) { m_chart.setSeriesShown(series, on); });
+        QAction *only = m_showOnlyMenu->addAction(icon, name);
+        connect(only, &QAction::triggered, this, [this, series] {
+            m_chart.setSeriesShownWhere([series](int other) { return other == series; });
+        });
         QAction *move = m_moveMenu->addAction(icon, name);
         connect(move, &QAction::triggered, this, [this, series] { Q_EMIT moveRequested(series); });
     }
     addSeparator();
+    addShowAllAndHideAll();
+    addMenu(m_showOnlyMenu);
     addMenu(m_moveMenu);
+    m_showOnlyMenu->setEnabled(m_chart.seriesCount() > 0);
     m_moveMenu->setEnabled(m_chart.seriesCount() > 0);
+}
+
+// Each greyed when there is no series it would change.
+void SeriesMenu::addShowAllAndHideAll()
+{
+    int shown = 0;
+    for (int series = 1; series <= m_chart.seriesCount(); ++series)
+        shown += m_chart.seriesShown(series);
+    QAction *showAll = addAction(u"Show all"_s);
+    showAll->setObjectName(u"showAllSeriesAction"_s);
+    showAll->setEnabled(shown < m_chart.seriesCount());
+    connect(showAll, &QAction::triggered, this,
+            [this] { m_chart.setSeriesShownWhere([](int) { return true; }); });
+    QAction *hideAll = addAction(u"Hide all"_s);
+    hideAll->setObjectName(u"hideAllSeriesAction"_s);
+    hideAll->setEnabled(shown > 0);
+    connect(hideAll, &QAction::triggered, this,
+            [this] { m_chart.setSeriesShownWhere([](int) { return false; }); });
 }
 
 } // namespace rcx::plotwell

@@ -8,7 +8,8 @@ class ChartView;
 
 // The chart menu's "Series" submenu, made anew each time it opens: every
 // series by its legend name, checked while shown (choosing it hides or shows
-// it), then "Move to the other axis..." listing them again with their swatches.
+// it); "Show all" and "Hide all"; then "Show only" and "Move to the other
+// axis..." listing them again with their swatches.
 class SeriesMenu : public QMenu
 {
     Q_OBJECT
@@ -21,8 +22,10 @@ Q_SIGNALS:
 
 private:
     void fill();
+    void addShowAllAndHideAll();
 
     ChartView &m_chart;
+    QMenu *m_showOnlyMenu = nullptr;
     QMenu *m_moveMenu = nullptr;
 };
 

@@ -254,15 +254,18 @@ class PathsketchTest(HostTestCase):
         self.assertEqual([os.path.relpath(os.path.join(folder, name), home)
                           for folder, _, names in os.walk(home) for name in names], ["Pathsketch map.pdf"])
 
-    def test_magnification_to_fit_draws_the_path_to_the_top_edge(self):
+    def test_magnification_to_fit_draws_the_path_to_the_top_margin(self):
         self.write("app/data.txt", RUN)
         program, window = self.start_pathsketch()
         self.choose(window, "Magnification to fit")
-        # Up by 100 m from row 171 (2572 twips) to row 0 (at most 7 twips): m = 25.7.
+        # Up by 100 m from row 171 (2572 twips) to the top margin, a twentieth of the height
+        # (210 twips) below the top edge (-7 twips): m = 23.6, the path's end on row 14, in
+        # column 388, and nothing above it.
         def fitted():
             _, _, pixel = self.pixels_of(window)
-            return is_ink(pixel(231, 171)) and is_ink(pixel(402, 171)) and is_ink(pixel(402, 0))
-        self.assertTrue(wait_until(fitted, 5), "the fitted path does not reach the top edge")
+            return (is_ink(pixel(231, 171)) and is_ink(pixel(388, 171)) and is_ink(pixel(388, 14))
+                    and not any(is_ink(pixel(388, y)) for y in range(0, 12)))
+        self.assertTrue(wait_until(fitted, 5), "the fitted path does not end at the top margin")
         self.keep_screenshot(window, "pathsketch-fitted.png")
         self.assertTrue(program.running())
         self.assertIsNone(self.result(self.app_dir))

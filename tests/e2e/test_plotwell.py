@@ -231,11 +231,12 @@ class PlotwellTest(HostTestCase):
         self.wait_for_chart(window, "plotwell-before-series-menu.png")
         window.click(*PLOT_MIDDLE)
         before = self.still_picture(window, "before.png")
-        # The chart menu from the keyboard: Series (the last entry), then its last entry, the move.
+        # The chart menu from the keyboard: Series (above the last entry, the reload), then its
+        # last entry, the move.
         window.key("shift+F10")
         time.sleep(0.4)
         self.keep_screenshot(self.display, "plotwell-chart-menu.png")
-        window.key("Up", "Right", "Up", "Right")
+        window.key("Up", "Up", "Right", "Up", "Right")
         time.sleep(0.3)
         self.keep_screenshot(self.display, "plotwell-series-menu.png")
         window.key("Return")

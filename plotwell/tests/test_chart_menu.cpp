@@ -1,0 +1,360 @@
+#include "fake_toolkit.h"
+#include "plotwell_fixture.h"
+#include "window_test.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+
+#include <cmath>
+
+using namespace rcx::plotwell;
+using namespace rcx::plotwell::testing;
+using namespace Qt::StringLiterals;
+using rcx::testing::FakeToolkit;
+using rcx::testing::WorkingDirectory;
+
+namespace {
+
+const QString kLoadedStatus = u"Double-click a serie to change axis;"_s;
+
+// Var1, Var2, Tim0 and Sen1, one record each.
+const QByteArray kFourSeriesLog = "0,1,5\r\n0,2,70\r\n1,0,3\r\n9,0,30\r\n";
+
+QPair<double, double> recordsShown(const ChartView &chart)
+{
+    return {chart.xAxis->range().lower, chart.xAxis->range().upper};
+}
+
+// Which series are shown, as x (shown) and . (hidden), series 1 first.
+QString seriesShown(const ChartView &chart)
+{
+    QString shown;
+    for (int series = 1; series <= chart.seriesCount(); ++series)
+        shown += chart.seriesShown(series) ? u'x' : u'.';
+    return shown;
+}
+
+} // namespace
+
+// The chart menu's entries and keys through the window: the boxes' zoom, the
+// view's history back and forward, the greyed entries, the series' entries and
+// the reload.
+class TestChartMenu : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain() { rcx::testing::useOffscreenPlatform(); }
+
+private Q_SLOTS:
+    void boxZoomsTheValuesOnlyWithCtrl_data();
+    void boxZoomsTheValuesOnlyWithCtrl();
+    void nextViewGoesForwardAsFarAsTheLastView_data();
+    void nextViewGoesForwardAsFarAsTheLastView();
+    void viewEntriesAreGreyedWithNowhereToGo_data();
+    void viewEntriesAreGreyedWithNowhereToGo();
+    void seriesEntriesShowAllHideAllShowOnly_data();
+    void seriesEntriesShowAllHideAllShowOnly();
+    void reloadReadsTheLogAgain_data();
+    void reloadReadsTheLogAgain();
+};
+
+void TestChartMenu::boxZoomsTheValuesOnlyWithCtrl_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("values");
+    QTest::newRow("Shift: the records, the values fitted to them") << int(Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl+Shift: the records and the values")
+        << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+}
+
+// longLog(100): Var1 holds the odd record numbers, Sen1 ten times the even ones.
+void TestChartMenu::boxZoomsTheValuesOnlyWithCtrl()
+{
+    QFETCH(int, modifiers);
+    QFETCH(bool, values);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    ChartView &chart = form.chart;
+    chart.setFocus(Qt::TabFocusReason);
+    const auto at = [&chart](double record, double value) {
+        return QPointF(chart.xAxis->coordToPixel(record), chart.yAxis->coordToPixel(value));
+    };
+    // The box's corners fall on whole pixels: a value within a pixel and a half of its own.
+    const double tolerance = 1.5 * chart.yAxis->range().size() / chart.axisRect()->rect().height();
+
+    dragOn(chart, at(20.2, 300), at(40.7, 100), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(recordsShown(chart), qMakePair(20.5, 40.5));
+    const QCPRange zoomed = chart.yAxis->range();
+    if (values) {
+        QVERIFY2(std::abs(zoomed.lower - 100) <= tolerance && std::abs(zoomed.upper - 300) <= tolerance,
+                 qPrintable(u"%1 to %2"_s.arg(zoomed.lower).arg(zoomed.upper)));
+    } else {
+        // Every value of records 21 to 40 in view: Var1 from 21, Sen1 up to 400.
+        QVERIFY(zoomed.lower < 21 && zoomed.upper > 400);
+    }
+    // Hiding a series changes no view: a box's values hold, fitted ones fit Var1 alone.
+    chart.setSeriesShown(2, false);
+    if (values)
+        QCOMPARE(chart.yAxis->range(), zoomed);
+    else
+        QVERIFY(chart.yAxis->range().upper < 100);
+    chart.setSeriesShown(2, true);
+    // The next change of view fits the values to the records again: 23 to 42, Sen1 up to 420.
+    QTest::keyClick(&chart, Qt::Key_Right);
+    QCOMPARE(recordsShown(chart), qMakePair(22.5, 42.5));
+    QVERIFY(chart.yAxis->range().lower < 23 && chart.yAxis->range().upper > 420);
+    // Back to the box's view, with its values.
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(recordsShown(chart), qMakePair(20.5, 40.5));
+    QCOMPARE(chart.yAxis->range(), zoomed);
+}
+
+void TestChartMenu::nextViewGoesForwardAsFarAsTheLastView_data()
+{
+    QTest::addColumn<int>("key"); // 0: the menu entry
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+Backspace") << int(Qt::Key_Backspace) << int(Qt::ShiftModifier);
+    QTest::newRow("Alt+Right") << int(Qt::Key_Right) << int(Qt::AltModifier);
+    QTest::newRow("the menu entry") << 0 << 0;
+}
+
+void TestChartMenu::nextViewGoesForwardAsFarAsTheLastView()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    ChartView &chart = form.chart;
+    QAction &next = control<QAction>(form.window, u"nextViewAction"_s);
+    QCOMPARE(next.text(), u"Next view"_s);
+    chart.setFocus(Qt::TabFocusReason);
+    const auto goForward = [&] {
+        if (key == 0)
+            next.trigger();
+        else
+            QTest::keyClick(&chart, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+    const auto at = [&chart](double record, double value) {
+        return QPointF(chart.xAxis->coordToPixel(record), chart.yAxis->coordToPixel(value));
+    };
+
+    QTest::keyClick(&chart, Qt::Key_Plus);  // 10.5 to 90.5
+    QTest::keyClick(&chart, Qt::Key_Right); // 18.5 to 98.5
+    dragOn(chart, at(30.2, 400), at(50.7, 200), Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(recordsShown(chart), qMakePair(30.5, 50.5));
+    const QCPRange boxValues = chart.yAxis->range();
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(recordsShown(chart), qMakePair(0.5, 100.5));
+
+    goForward();
+    QCOMPARE(recordsShown(chart), qMakePair(10.5, 90.5));
+    goForward();
+    QCOMPARE(recordsShown(chart), qMakePair(18.5, 98.5));
+    goForward();
+    QCOMPARE(recordsShown(chart), qMakePair(30.5, 50.5));
+    QCOMPARE(chart.yAxis->range(), boxValues);
+    // As far as the last view, and no further.
+    goForward();
+    QCOMPARE(recordsShown(chart), qMakePair(30.5, 50.5));
+
+    // A new change of view drops the views ahead, as a browser's history does.
+    QTest::keyClick(&chart, Qt::Key_Backspace); // 18.5 to 98.5
+    QTest::keyClick(&chart, Qt::Key_Plus);      // 26.5 to 90.5
+    QCOMPARE(recordsShown(chart), qMakePair(26.5, 90.5));
+    goForward();
+    QCOMPARE(recordsShown(chart), qMakePair(26.5, 90.5));
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(recordsShown(chart), qMakePair(18.5, 98.5));
+    // No key reached the window's buttons.
+    QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+void TestChartMenu::viewEntriesAreGreyedWithNowhereToGo_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("the log just loaded") << QStringList() << false << false << false;
+    QTest::newRow("zoomed") << QStringList{u"zoom"_s} << true << false << true;
+    QTest::newRow("zoomed and back") << QStringList{u"zoom"_s, u"back"_s} << false << true << false;
+    QTest::newRow("back and forward again")
+        << QStringList{u"zoom"_s, u"back"_s, u"forward"_s} << true << false << true;
+    QTest::newRow("back, then a new change")
+        << QStringList{u"zoom"_s, u"zoom"_s, u"back"_s, u"pan"_s} << true << false << true;
+    QTest::newRow("reset after zooming") << QStringList{u"zoom"_s, u"reset"_s} << true << false << false;
+    QTest::newRow("a box over every record and some values")
+        << QStringList{u"values box"_s} << true << false << true;
+    QTest::newRow("reloaded after zooming")
+        << QStringList{u"zoom"_s, u"back"_s, u"reload"_s} << false << false << false;
+}
+
+void TestChartMenu::viewEntriesAreGreyedWithNowhereToGo()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, previous);
+    QFETCH(bool, next);
+    QFETCH(bool, reset);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    ChartView &chart = form.chart;
+    chart.setFocus(Qt::TabFocusReason);
+    for (const QString &step : steps) {
+        if (step == u"zoom")
+            QTest::keyClick(&chart, Qt::Key_Plus);
+        else if (step == u"pan")
+            QTest::keyClick(&chart, Qt::Key_Left);
+        else if (step == u"back")
+            QTest::keyClick(&chart, Qt::Key_Backspace);
+        else if (step == u"forward")
+            QTest::keyClick(&chart, Qt::Key_Backspace, Qt::ShiftModifier);
+        else if (step == u"reset")
+            QTest::keyClick(&chart, Qt::Key_Home);
+        else if (step == u"reload")
+            QTest::keyClick(&chart, Qt::Key_F5);
+        else if (step == u"values box")
+            dragOn(chart, QPointF(chart.xAxis->coordToPixel(0.6), chart.yAxis->coordToPixel(600)),
+                   QPointF(chart.xAxis->coordToPixel(100.4), chart.yAxis->coordToPixel(200)),
+                   Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QCOMPARE(control<QAction>(form.window, u"previousViewAction"_s).isEnabled(), previous);
+    QCOMPARE(control<QAction>(form.window, u"nextViewAction"_s).isEnabled(), next);
+    QCOMPARE(form.resetView.isEnabled(), reset);
+    // Backspace goes somewhere exactly when its entry is not greyed.
+    const auto recordsBefore = recordsShown(chart);
+    const QCPRange valuesBefore = chart.yAxis->range();
+    QTest::keyClick(&chart, Qt::Key_Backspace);
+    QCOMPARE(recordsShown(chart) != recordsBefore || chart.yAxis->range() != valuesBefore, previous);
+}
+
+void TestChartMenu::seriesEntriesShowAllHideAllShowOnly_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("series"); // for "Show only"
+    QTest::addColumn<QString>("after");
+    QTest::newRow("show only one of all") << u"xxxx"_s << u"Show only"_s << 4 << u"...x"_s;
+    QTest::newRow("show only a hidden one") << u"x.x."_s << u"Show only"_s << 2 << u".x.."_s;
+    QTest::newRow("hide all") << u"x.xx"_s << u"Hide all"_s << 0 << u"...."_s;
+    QTest::newRow("show all") << u".x.."_s << u"Show all"_s << 0 << u"xxxx"_s;
+}
+
+void TestChartMenu::seriesEntriesShowAllHideAllShowOnly()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, entry);
+    QFETCH(int, series);
+    QFETCH(QString, after);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kFourSeriesLog);
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    ChartView &chart = form.chart;
+    QCOMPARE(chart.seriesCount(), 4);
+    for (int s = 1; s <= 4; ++s)
+        chart.setSeriesShown(s, before[s - 1] == u'x');
+    QMenu &menu = control<QMenu>(form.window, u"seriesMenu"_s);
+    const auto entryOf = [&menu](const QString &text) -> QAction & {
+        Q_EMIT menu.aboutToShow();
+        for (QAction *action : menu.actions())
+            if (action->text() == text)
+                return *action;
+        qFatal("no entry %s", qPrintable(text));
+    };
+    if (series == 0) {
+        entryOf(entry).trigger();
+    } else {
+        QMenu *only = entryOf(entry).menu();
+        QVERIFY(only);
+        QCOMPARE(only->actions().size(), 4);
+        QCOMPARE(only->actions()[series - 1]->text(), chart.seriesGraph(series)->name());
+        only->actions()[series - 1]->trigger();
+    }
+    QCOMPARE(seriesShown(chart), after);
+    // The legend greys the hidden ones; each entry is greyed while it would change nothing.
+    QCOMPARE(entryOf(u"Show all"_s).isEnabled(), after.contains(u'.'));
+    QCOMPARE(entryOf(u"Hide all"_s).isEnabled(), after.contains(u'x'));
+    // The value axis fits the series left: Var2's 70 is in view only while it is shown.
+    if (after.contains(u'x'))
+        QCOMPARE(chart.yAxis->range().contains(70), after[1] == u'x');
+}
+
+void TestChartMenu::reloadReadsTheLogAgain_data()
+{
+    QTest::addColumn<QByteArray>("log"); // null: datalog.dat is gone
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("message"); // empty: none; else how it starts
+    QTest::addColumn<int>("records");
+    QTest::newRow("a log uploaded again, by F5") << longLog(30) << true << QString() << 30;
+    QTest::newRow("a log uploaded again, by the menu") << longLog(30) << false << QString() << 30;
+    QTest::newRow("the log gone: the start's message, the chart kept")
+        << QByteArray() << true << u"File datalog.dat (containing the datalog) not found"_s << 100;
+    QTest::newRow("a fault in the new log: the records before it, and the start's message")
+        << QByteArray("0,1,5\r\n0,1,x\r\n") << true << u"datalog.dat, line 2:"_s << 1;
+}
+
+void TestChartMenu::reloadReadsTheLogAgain()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(bool, byKey);
+    QFETCH(QString, message);
+    QFETCH(int, records);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    ChartView &chart = form.chart;
+    chart.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&chart, Qt::Key_Plus);
+    const auto zoomed = recordsShown(chart);
+    QAction &reload = control<QAction>(form.window, u"reloadAction"_s);
+    QCOMPARE(reload.text(), u"Reload datalog"_s);
+
+    if (log.isNull())
+        QVERIFY(QFile::remove(dir.filePath(u"datalog.dat"_s)));
+    else
+        dir.write(u"datalog.dat"_s, log);
+    // F5 acts wherever the focus is on the window, here on the Quit button.
+    form.quitButton.setFocus(Qt::TabFocusReason);
+    if (byKey)
+        QTest::keyClick(&form.quitButton, Qt::Key_F5);
+    else
+        reload.trigger();
+
+    if (message.isEmpty()) {
+        QVERIFY(fake.messages.isEmpty());
+    } else {
+        QCOMPARE(fake.messages.size(), 1);
+        QVERIFY2(fake.messages[0].startsWith(message), qPrintable(fake.messages[0]));
+    }
+    QCOMPARE(chart.grid().rowCount(), records);
+    QCOMPARE(form.status.text(), kLoadedStatus);
+    if (log.isNull()) {
+        // The chart as it was, view and all.
+        QCOMPARE(recordsShown(chart), zoomed);
+        QCOMPARE(form.window.seriesTable().recordCount(), 100);
+    } else {
+        // The new log's whole, with nothing to go back to.
+        QCOMPARE(recordsShown(chart), qMakePair(0.5, records + 0.5));
+        QVERIFY(!control<QAction>(form.window, u"previousViewAction"_s).isEnabled());
+        QCOMPARE(form.window.seriesTable().recordCount(), records);
+    }
+    QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+QTEST_MAIN(TestChartMenu)
+#include "test_chart_menu.moc"

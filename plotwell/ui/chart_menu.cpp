@@ -1,0 +1,94 @@
+#include "chart_menu.h"
+
+#include "chart_view.h"
+#include "series_menu.h"
+
+#include <QAction>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+namespace rcx::plotwell {
+
+ChartMenu::ChartMenu(ChartView &chart, QWidget *window, const PictureEntries &picture)
+    : QObject(window), m_chart(chart), m_window(window)
+{
+    m_menu = new QMenu(window);
+    m_menu->setObjectName(u"chartMenu"_s);
+    m_copyData = newEntry(u"Copy data"_s, u"copyDataAction"_s);
+    m_saveData = newEntry(u"Save data as CSV..."_s, u"saveDataAction"_s);
+    m_menu->addActions({picture.saveImage, picture.copyImage, m_copyData, m_saveData, picture.print});
+    m_menu->addSeparator();
+    addViewEntries();
+    m_menu->addSeparator();
+    m_reload = newEntry(u"Reload datalog"_s, u"reloadAction"_s);
+    m_menu->addAction(m_reload);
+    bindKeys(picture);
+
+    m_chart.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&m_chart, &QWidget::customContextMenuRequested, this, &ChartMenu::popup);
+    connect(&m_chart, &ChartView::viewChanged, this, &ChartMenu::greyViewEntries);
+    greyViewEntries();
+}
+
+QAction *ChartMenu::newEntry(const QString &text, const QString &name)
+{
+    auto *action = new QAction(text, m_window);
+    action->setObjectName(name);
+    return action;
+}
+
+// The view's steps back and forward and its reset, the graduation prompt and
+// the series, each by menu as well as by the chart's keys and double-clicks.
+void ChartMenu::addViewEntries()
+{
+    m_previousView = newEntry(u"Previous view"_s, u"previousViewAction"_s);
+    m_nextView = newEntry(u"Next view"_s, u"nextViewAction"_s);
+    m_resetView = newEntry(u"Reset view"_s, u"resetViewAction"_s);
+    m_graduation = newEntry(u"Graduation..."_s, u"graduationAction"_s);
+    m_menu->addActions({m_previousView, m_nextView, m_resetView, m_graduation});
+    connect(m_previousView, &QAction::triggered, &m_chart, &ChartView::showPreviousView);
+    connect(m_nextView, &QAction::triggered, &m_chart, &ChartView::showNextView);
+    connect(m_resetView, &QAction::triggered, &m_chart, &ChartView::resetView);
+    m_series = new SeriesMenu(m_chart, m_menu);
+    m_menu->addMenu(m_series);
+}
+
+// Ctrl+C, Ctrl+S, Ctrl+P, Backspace or Alt+Left, Shift+Backspace or Alt+Right
+// and Home act while the chart has the focus, through the menu's own entries;
+// F5 reloads from anywhere on the window.
+void ChartMenu::bindKeys(const PictureEntries &picture)
+{
+    m_copyData->setShortcut(QKeySequence::Copy);
+    picture.saveImage->setShortcut(QKeySequence::Save);
+    picture.print->setShortcut(QKeySequence::Print);
+    m_previousView->setShortcuts(
+        {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Left)});
+    m_nextView->setShortcuts(
+        {QKeySequence(Qt::ShiftModifier | Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Right)});
+    m_resetView->setShortcut(QKeySequence(Qt::Key_Home));
+    for (QAction *action :
+         {m_copyData, picture.saveImage, picture.print, m_previousView, m_nextView, m_resetView}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        m_chart.addAction(action);
+    }
+    m_reload->setShortcut(QKeySequence(Qt::Key_F5));
+    m_reload->setShortcutContext(Qt::WindowShortcut);
+    m_reload->setShortcutVisibleInContextMenu(true);
+    m_window->addAction(m_reload);
+}
+
+void ChartMenu::greyViewEntries()
+{
+    m_previousView->setEnabled(m_chart.canShowPreviousView());
+    m_nextView->setEnabled(m_chart.canShowNextView());
+    m_resetView->setEnabled(m_chart.canResetView());
+}
+
+void ChartMenu::popup(const QPoint &pos)
+{
+    m_menu->popup(m_chart.mapToGlobal(pos));
+}
+
+} // namespace rcx::plotwell

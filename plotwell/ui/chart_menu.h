@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace rcx::plotwell {
+
+class ChartView;
+class SeriesMenu;
+
+// The chart's menu on the window: the picture's entries the window gives it
+// (save, copy, print), the data's, the view's, the graduation, the series and
+// the reload, with their shortcuts beside them. The shortcuts act while the
+// chart has the focus, F5 anywhere on the window; the menu opens where the
+// chart asks for it (the right button, the Menu key, Shift+F10). The view's
+// entries move the chart's view, each greyed while there is nowhere to go; the
+// others belong to the window, which connects them.
+class ChartMenu : public QObject
+{
+    Q_OBJECT
+public:
+    struct PictureEntries {
+        QAction *saveImage = nullptr;
+        QAction *copyImage = nullptr;
+        QAction *print = nullptr;
+    };
+    ChartMenu(ChartView &chart, QWidget *window, const PictureEntries &picture);
+
+    QMenu *menu() const { return m_menu; }
+    QAction *copyData() const { return m_copyData; }
+    QAction *saveData() const { return m_saveData; }
+    QAction *graduation() const { return m_graduation; }
+    QAction *reload() const { return m_reload; }
+    SeriesMenu *series() const { return m_series; }
+
+private:
+    QAction *newEntry(const QString &text, const QString &name);
+    void addViewEntries();
+    void bindKeys(const PictureEntries &picture);
+    void greyViewEntries();
+    void popup(const QPoint &pos);
+
+    ChartView &m_chart;
+    QWidget *m_window;
+    QMenu *m_menu = nullptr;
+    QAction *m_copyData = nullptr;
+    QAction *m_saveData = nullptr;
+    QAction *m_previousView = nullptr;
+    QAction *m_nextView = nullptr;
+    QAction *m_resetView = nullptr;
+    QAction *m_graduation = nullptr;
+    QAction *m_reload = nullptr;
+    SeriesMenu *m_series = nullptr;
+};
+
+} // namespace rcx::plotwell
