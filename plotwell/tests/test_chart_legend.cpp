@@ -74,7 +74,7 @@ void TestChartLegend::fortySeriesFitBesideThePlot()
     dir.write(u"datalog.dat"_s, fullLog());
     Plotwell form;
     form.window.resize(size);
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     QCOMPARE(chart.seriesCount(), 40);
     for (int series = 41 - onRightAxis; series <= 40; ++series)
