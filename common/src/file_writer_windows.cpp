@@ -136,15 +136,17 @@ HANDLE openForRewrite(const QString &path, DWORD &error)
 {
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
     for (int attempt = 0;; ++attempt) {
-        HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        HANDLE file =
+            CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
         if (error != ERROR_SHARING_VIOLATION || attempt == kSharingRetries) {
             BY_HANDLE_FILE_INFORMATION information = {};
             if (error == ERROR_SUCCESS &&
                 (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
-                 (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))) {
+                 (information.dwFileAttributes &
+                  (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))) {
                 CloseHandle(file);
                 error = ERROR_FILE_NOT_FOUND;
                 return INVALID_HANDLE_VALUE;
@@ -180,7 +182,8 @@ DWORD rewriteInPlace(HANDLE file, const QByteArray &content)
             return error;
         }
     }
-    error = writeAt(file, 0, content + QByteArray(std::max<qsizetype>(older.size() - content.size(), 0), '\0'));
+    error =
+        writeAt(file, 0, content + QByteArray(std::max<qsizetype>(older.size() - content.size(), 0), '\0'));
     if (error == ERROR_SUCCESS)
         error = setEnd(file, length);
     if (error == ERROR_SUCCESS && !FlushFileBuffers(file))

@@ -121,7 +121,8 @@ class PolledWhileKeyboardWritesTest(HostHelpersTestCase):
                          "the host read something other than one whole order line")
         seen = [content for index, content in enumerate(seen) if index == 0 or content != seen[index - 1]]
         self.assertEqual(seen[0], older)
-        self.assertTrue(is_subsequence(seen[1:], [line for key in burst for line in WRITES[key]]), f"words out of order: {seen}")
+        written = [line for key in burst for line in WRITES[key]]
+        self.assertTrue(is_subsequence(seen[1:], written), f"the words came out of order: {seen}")
         self.assertEqual(seen[-1], b"right\r\n")
         self.assertGreater(len(seen), 3, "the host saw too few of the writes")
 

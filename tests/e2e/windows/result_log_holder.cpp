@@ -17,8 +17,8 @@ int main()
         std::fputs("usage: result_log_holder FILE SECONDS READY_FILE\n", stderr);
         return 2;
     }
-    HANDLE file = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     FILE *ready = _wfopen(argv[3], L"w");
     if (ready == nullptr)
