@@ -38,7 +38,8 @@ struct FileWrite {
 // On Windows, where a replace fails while a reader holds the file and makes a
 // reader's open fail just after it, ShortLine rewrites every existing file of
 // up to 64 KiB in place, sharing reading, writing and deletion, the new line
-// padded with zero bytes to the old length before the cut: a reader sees the
+// padded with zero bytes to the old length before the cut, and makes a new
+// file whole under a second name, linked to the target's: a reader sees the
 // old line or the new one, either perhaps followed by zero bytes, and its
 // open never fails because of the writer.
 FileWrite writeWholeFile(const QString &path, const QByteArray &content,

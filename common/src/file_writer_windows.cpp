@@ -8,11 +8,13 @@
 // fails with a sharing violation while the renamed file's handle is still
 // open. So result.log's line goes over an existing file in place, through a
 // handle that shares reading, writing and deletion and asks for no deletion
-// itself: a reader's open never fails because of the writer.
+// itself, and a result.log not there yet is made by linking a whole scratch
+// file to its name: a reader's open never fails because of the writer.
 #include "file_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -33,6 +35,11 @@ constexpr int kSharingRetries = 20;
 constexpr DWORD kSharingRetryMs = 5;
 // An existing file longer than a line's file is replaced whole, not rewritten.
 constexpr LONGLONG kInPlaceLimit = 64 * 1024;
+// A reader polling without pause has the file open most of the time: the
+// moments it has not are waited for this often, a millisecond apart.
+constexpr int kDropRetries = 200;
+// Names tried for a new file beside the target before giving up, should others hold them.
+constexpr int kScratchNameAttempts = 100;
 
 struct Destination {
     QString path;   // the regular file (existing or not) that gets replaced
@@ -193,6 +200,89 @@ DWORD rewriteInPlace(HANDLE file, const QByteArray &content)
     return error;
 }
 
+QString scratchPath(const QString &target)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString path = target + u'.';
+    for (int i = 0; i < 6; ++i)
+        path += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))]);
+    return QDir::toNativeSeparators(path);
+}
+
+// A new file beside the target holding the content, under a fresh name; a
+// failed write removes it.
+DWORD makeScratch(const QString &target, const QByteArray &content, std::wstring &scratch)
+{
+    DWORD error = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < kScratchNameAttempts && error == ERROR_FILE_EXISTS; ++attempt) {
+        scratch = scratchPath(target).toStdWString();
+        HANDLE file = CreateFileW(scratch.c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            error = GetLastError();
+            continue;
+        }
+        error = content.isEmpty() ? ERROR_SUCCESS : writeAt(file, 0, content);
+        if (error == ERROR_SUCCESS && !FlushFileBuffers(file))
+            error = GetLastError();
+        CloseHandle(file);
+        if (error != ERROR_SUCCESS)
+            DeleteFileW(scratch.c_str());
+        return error;
+    }
+    return error;
+}
+
+// Drops the scratch file's name once the result has its own. Deleting it
+// would open the file for deletion, and for that moment a reader's open of
+// the result (the same file) would be refused; an empty file renamed over the
+// name instead removes it without that, and the system refuses it only while
+// a reader has the file open, so it is tried again meanwhile. Should that
+// never succeed, the name is deleted after all.
+void dropScratchName(const QString &target, const std::wstring &scratch)
+{
+    std::wstring empty;
+    if (makeScratch(target, QByteArray(), empty) == ERROR_SUCCESS) {
+        for (int attempt = 0; attempt <= kDropRetries; ++attempt) {
+            if (MoveFileExW(empty.c_str(), scratch.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+                DeleteFileW(scratch.c_str());
+                return;
+            }
+            const DWORD error = GetLastError();
+            if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+                break;
+            Sleep(1);
+        }
+        DeleteFileW(empty.c_str());
+    }
+    DeleteFileW(scratch.c_str());
+}
+
+// A result file not there yet appears whole: the content goes to a scratch
+// file, which then gets the result's name as a second link (on a file system
+// without links, it is renamed into place).
+FileWrite createLineFile(const Destination &destination, const QByteArray &content)
+{
+    FileWrite result;
+    std::wstring scratch;
+    DWORD error = makeScratch(destination.path, content, scratch);
+    const std::wstring target = QDir::toNativeSeparators(destination.path).toStdWString();
+    if (error == ERROR_SUCCESS) {
+        if (CreateHardLinkW(target.c_str(), scratch.c_str(), nullptr)) {
+            dropScratchName(destination.path, scratch);
+        } else if (!MoveFileExW(scratch.c_str(), target.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            error = GetLastError();
+            DeleteFileW(scratch.c_str());
+        }
+    }
+    result.ok = error == ERROR_SUCCESS;
+    if (!result.ok)
+        result.reason = qt_error_string(int(error));
+    return result;
+}
+
 } // namespace
 
 FileWrite writeWholeFile(const QString &path, const QByteArray &content, InPlaceRewrite mode)
@@ -221,7 +311,9 @@ FileWrite writeWholeFile(const QString &path, const QByteArray &content, InPlace
             return result;
         }
     }
-    const FileWrite replaced = replaceWhole(destination, content);
+    const FileWrite replaced = mode == InPlaceRewrite::ShortLine && !destination.exists
+                                   ? createLineFile(destination, content)
+                                   : replaceWhole(destination, content);
     result.ok = replaced.ok;
     result.reason = replaced.reason;
     return result;

@@ -21,6 +21,7 @@ from test_windows import WINE, Run, WineTestCase, setUpModule, tearDownModule  #
 WRITES = {"Up": [b"up\r\n"], "Down": [b"down\r\n"], "Left": [b"left\r\n"], "Right": [b"right\r\n"],
           "period": [b"\r\n", b"stop\r\n"], "x": [b"\r\n", b"\r\n"]}
 WORDS = {line for lines in WRITES.values() for line in lines}
+ERROR_FILE_NOT_FOUND = 2
 
 
 def helper(name):
@@ -125,6 +126,35 @@ class PolledWhileKeyboardWritesTest(HostHelpersTestCase):
         self.assertTrue(is_subsequence(seen[1:], written), f"the words came out of order: {seen}")
         self.assertEqual(seen[-1], b"right\r\n")
         self.assertGreater(len(seen), 3, "the host saw too few of the writes")
+
+    def test_host_polling_while_the_file_is_made_anew(self):
+        """The first key in a folder makes result.log: the host that polls
+        meanwhile finds no file, then the whole line, never a refused open."""
+        stop, report = os.path.join(self.control, "stop"), os.path.join(self.control, "report.txt")
+        poller = self.run_helper("result_log_poller", windows_path(self.path("result.log")), "0",
+                                 windows_path(stop), windows_path(report))
+        program = self.start("keyboard")
+        window = program.window("Virtual Keyboard", timeout=30)
+        window.activate()
+        for key in itertools.islice(itertools.cycle(["Up", "Down"]), 40):
+            if os.path.exists(self.path("result.log")):
+                os.remove(self.path("result.log"))
+            Run.display.run(["xdotool", "key", key])
+            self.assertResult(WRITES[key][0])
+        open(stop, "w").close()
+        self.assertEqual(poller.wait(30), 0, "the poller did not end with its report")
+        self.assertEqual(self.visible("keyboard"), [], "a message box while the host polled")
+        self.assertTrue(wait_until(lambda: os.listdir(self.workdir) == ["result.log"], 5),
+                        f"a scratch file was left beside it: {os.listdir(self.workdir)}")
+        window.key("Escape")
+        self.assertEnds(program)
+
+        runs, reads = read_report(report)
+        refused = [run for run in runs if run[0] != "content" and run[2] != ERROR_FILE_NOT_FOUND]
+        contents = {content for kind, _, content in runs if kind == "content"}
+        print(f"\n40 files made while polling: {reads} reads, failures other than no file {refused or 'none'}")
+        self.assertEqual(refused, [], "the host's open or read failed")
+        self.assertEqual(contents, {b"up\r\n", b"down\r\n"}, "the host read something other than a whole line")
 
     def test_host_polling_without_pause(self):
         self.poll_through_a_burst(0)
