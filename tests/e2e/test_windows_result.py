@@ -99,6 +99,7 @@ class PolledWhileKeyboardWritesTest(HostHelpersTestCase):
         seconds = time.monotonic() - started
         time.sleep(0.1 + interval_ms / 1000)  # one more poll sees the last word
         boxes = self.visible("keyboard")
+        self.keep_screenshot(Run.display, f"windows-keyboard-polled-{interval_ms}ms.png")
         open(stop, "w").close()
         self.assertEqual(poller.wait(30), 0, "the poller did not end with its report")
         runs, reads = read_report(report)
@@ -175,6 +176,7 @@ class HeldWhileSampleWritesTest(HostHelpersTestCase):
         program = self.start("sample")
         program.window("Form1", timeout=30).click(160, 84)
         self.assertResult(b"yes\r\n", timeout=1)
+        self.keep_screenshot(Run.display, "windows-sample-held.png")
         self.assertEnds(program)
         self.assertEqual(self.visible("sample"), [], "a message box while the file was held")
         self.assertEqual(sorted(os.listdir(self.workdir)), ["result.log"])
