@@ -35,6 +35,13 @@ struct FileWrite {
 // write over its start, then the file cut to the content's length, then
 // synced. A reader polling it sees the old line, the new one, or the new line
 // followed by the rest of the old one's end, never an empty or torn first line.
+// On Windows, where a replace fails while a reader holds the file and makes a
+// reader's open fail just after it, ShortLine rewrites every existing file of
+// up to 64 KiB in place, sharing reading, writing and deletion, the new line
+// padded with zero bytes to the old length before the cut, and makes a new
+// file whole under a second name, linked to the target's: a reader sees the
+// old line or the new one, either perhaps followed by zero bytes, and its
+// open never fails because of the writer.
 FileWrite writeWholeFile(const QString &path, const QByteArray &content,
                          InPlaceRewrite mode = InPlaceRewrite::Never);
 

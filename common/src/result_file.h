@@ -26,7 +26,9 @@ QString resultFilePath(ResultPlace place);
 // nothing exists yet; a directory, a FIFO or a device is refused and left
 // alone; on any failure (a full disk) the older file stays byte for byte.
 // Where the folder takes no new file but result.log is writable, the line is
-// written over the old one in place, so that the result still reaches the host.
+// written over the old one in place, so that the result still reaches the host;
+// on Windows an existing result.log is always rewritten so, for a host that
+// polls it or a program that holds it open (see writeWholeFile()).
 ResultWrite writeResultLine(const QString &text, ResultPlace place);
 
 // The same, into an explicit path; the programs go through the overload above.

@@ -210,8 +210,7 @@ class ResultFaultTest(WineTestCase):
         self._mounts.append(args[-1])
 
     def assertReportedAndKept(self, folder, screenshot):
-        with open(os.path.join(folder, "result.log"), "rb") as f:
-            older = f.read()
+        older = self.result(folder)
         before = sorted(os.listdir(folder))
         program = self.start("sample", cwd=folder)
         program.window("Form1", timeout=30).click(160, 84)
@@ -232,12 +231,13 @@ class ResultFaultTest(WineTestCase):
         subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True, capture_output=True)
         self.assertReportedAndKept(folder, "windows-sample-read-only.png")
 
-    def test_full_disk(self):
+    def full_disk(self, older=None):
         folder = self.path("full")
         os.makedirs(folder)
         self.mount("-t", "tmpfs", "-o", "size=64k", "tmpfs", folder)
-        with open(os.path.join(folder, "result.log"), "wb") as f:
-            f.write(b"an older, longer result\r\n")
+        if older is not None:
+            with open(os.path.join(folder, "result.log"), "wb") as f:
+                f.write(older)
         try:
             with open(os.path.join(folder, "filler"), "wb") as f:
                 while True:
@@ -245,7 +245,19 @@ class ResultFaultTest(WineTestCase):
                     f.flush()
         except OSError:
             pass
-        self.assertReportedAndKept(folder, "windows-sample-full-disk.png")
+        return folder
+
+    def test_full_disk(self):
+        self.assertReportedAndKept(self.full_disk(), "windows-sample-full-disk.png")
+
+    def test_full_disk_still_takes_the_line_in_the_older_files_room(self):
+        # An older result.log is rewritten in place, in the room it already has.
+        folder = self.full_disk(b"an older, longer result\r\n")
+        program = self.start("sample", cwd=folder)
+        program.window("Form1", timeout=30).click(160, 84)
+        self.assertEnds(program)
+        self.assertEqual(self.result(folder), b"yes\r\n")
+        self.assertEqual(sorted(os.listdir(folder)), ["filler", "result.log"])
 
 
 class ScreenDpiTest(WineTestCase):

@@ -1,0 +1,36 @@
+// Holds a file open as a virus scanner, an indexer or a host does: for
+// reading, sharing read and write (not delete), for a number of seconds. It
+// writes "held" into the ready file once the file is open (or "failed CODE").
+//   result_log_holder FILE SECONDS READY_FILE
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+
+int main()
+{
+    int argc = 0;
+    wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr || argc != 4) {
+        std::fputs("usage: result_log_holder FILE SECONDS READY_FILE\n", stderr);
+        return 2;
+    }
+    HANDLE file = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    FILE *ready = _wfopen(argv[3], L"w");
+    if (ready == nullptr)
+        return 1;
+    if (file == INVALID_HANDLE_VALUE)
+        std::fprintf(ready, "failed %lu\n", error);
+    else
+        std::fputs("held\n", ready);
+    std::fclose(ready);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    Sleep(DWORD(std::wcstoul(argv[2], nullptr, 10)) * 1000);
+    CloseHandle(file);
+    return 0;
+}
