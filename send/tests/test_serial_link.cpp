@@ -71,6 +71,8 @@ private Q_SLOTS:
     void portInUseIsSaidToBeInUse();
     void permissionAdviceFollowsTheDeviceMode_data();
     void permissionAdviceFollowsTheDeviceMode();
+    void privilegedGroupsAreKnown_data();
+    void privilegedGroupsAreKnown();
     void otherFailuresGiveNoGroupAdvice();
     void ownerGroupAndModeAreLookedUpOnTheDevice();
     void deniedDeviceOfTheUserSaysItsModeStandsInTheWay();
@@ -202,54 +204,83 @@ void TestSerialLink::portInUseIsSaidToBeInUse()
     QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
 }
 
+namespace {
+
+// The device rule that gives ttyS0 to "dialout", and joining that group, for this user.
+QString dialoutRule(const QString &user)
+{
+    return u" The device's group and mode are set by the system's device rules (udev): a rule that gives it "
+           "the group \"dialout\" with mode 660 lets the members of that group use it. To make one, put the "
+           "line KERNEL==\"ttyS0\", GROUP=\"dialout\", MODE=\"0660\" in the file "
+           "/etc/udev/rules.d/50-serial-port.rules, run: sudo udevadm trigger, and join \"dialout\". To "
+           "join it, run: sudo adduser %1 dialout and then log out and log in again."_s.arg(user);
+}
+
+} // namespace
+
 void TestSerialLink::permissionAdviceFollowsTheDeviceMode_data()
 {
     QTest::addColumn<QString>("owner");
     QTest::addColumn<QString>("group"); // empty: the device could not be looked up
+    QTest::addColumn<bool>("privileged");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<QStringList>("said");
     QTest::addColumn<QStringList>("notSaid");
-    const QStringList noJoining = {u"adduser"_s, u"member of"_s};
-    const QString rules =
-        u"The device's group and mode are set by the system's device rules (udev): a rule "
-        "that gives it the group \"dialout\" with mode 660 lets the members of that group use "
-        "it."_s;
+    const QString rules = dialoutRule(u"alice"_s);
     QTest::newRow("root:dialout 660: join dialout")
-        << u"root"_s << u"dialout"_s << 0660u
+        << u"root"_s << u"dialout"_s << false << 0660u
         << QStringList{u"member of the group \"dialout\""_s, u"sudo adduser alice dialout"_s,
                        u"log out and log in again"_s}
-        << QStringList{u"Only"_s};
+        << QStringList{u"Only"_s, u"udev"_s};
     QTest::newRow("root:uucp 660: join uucp")
-        << u"root"_s << u"uucp"_s << 0660u << QStringList{u"sudo adduser alice uucp"_s} << QStringList{};
-    QTest::newRow("root:root 660: never join root, only root may use it")
-        << u"root"_s << u"root"_s << 0660u
+        << u"root"_s << u"uucp"_s << false << 0660u << QStringList{u"sudo adduser alice uucp"_s}
+        << QStringList{};
+    QTest::newRow("root:root 660: never join root, the rule gives the port to dialout")
+        << u"root"_s << u"root"_s << true << 0660u
         << QStringList{u"Only root may use the port: the device belongs to the group \"root\" (mode 660), "
-                       "which is no group to join."_s,
+                       "whose members have root's powers or near them; that group should not be joined."_s,
                        rules}
-        << noJoining;
+        << QStringList{u"adduser alice root"_s, u"member of"_s};
+    for (const QString &group : {u"sudo"_s, u"wheel"_s, u"disk"_s, u"shadow"_s, u"robots"_s}) {
+        QTest::addRow("root:%s 660: a group with root's powers is never joined", qPrintable(group))
+            << u"root"_s << group << true << 0660u
+            << QStringList{u"Only root may use the port: the device belongs to the group \"%1\" (mode 660), "
+                           "whose members have root's powers or near them; that group should not be "
+                           "joined."_s.arg(group),
+                           rules}
+            << QStringList{u"adduser alice %1"_s.arg(group), u"member of"_s};
+    }
+    QTest::newRow("root:4242 660: a group without a name is never joined")
+        << u"root"_s << u"4242"_s << true << 0660u
+        << QStringList{u"Only root may use the port: the device belongs to the group 4242, which has no name "
+                       "(mode 660); that group should not be joined."_s,
+                       rules}
+        << QStringList{u"adduser alice 4242"_s, u"member of"_s};
     QTest::newRow("root:dialout 600: the group has no access, so joining it would not help")
-        << u"root"_s << u"dialout"_s << 0600u
+        << u"root"_s << u"dialout"_s << false << 0600u
         << QStringList{u"Only root may use the port: its mode 600 gives its group \"dialout\" no read and "
                        "write access."_s,
                        rules}
-        << noJoining;
+        << QStringList{u"member of"_s};
     QTest::newRow("bob:dialout 640: the group may only read")
-        << u"bob"_s << u"dialout"_s << 0640u
-        << QStringList{u"Only its owner \"bob\" (or root) may use the port: its mode 640"_s} << noJoining;
+        << u"bob"_s << u"dialout"_s << false << 0640u
+        << QStringList{u"Only its owner \"bob\" (or root) may use the port: its mode 640"_s}
+        << QStringList{u"member of"_s};
     QTest::newRow("the user's own device, 400: its mode stands in the way")
-        << u"alice"_s << u"alice"_s << 0400u
+        << u"alice"_s << u"alice"_s << false << 0400u
         << QStringList{u"Your user owns the device, but its mode 400 does not let its owner read and write it."_s,
                        rules}
-        << noJoining;
+        << QStringList{u"adduser alice alice"_s, u"member of"_s};
     QTest::newRow("device not looked up: a command that works as typed")
-        << QString() << QString() << 0u << QStringList{u"\"dialout\""_s, u"sudo adduser alice dialout"_s}
-        << QStringList{u"Only"_s};
+        << QString() << QString() << false << 0u
+        << QStringList{u"\"dialout\""_s, u"sudo adduser alice dialout"_s} << QStringList{u"Only"_s};
 }
 
 void TestSerialLink::permissionAdviceFollowsTheDeviceMode()
 {
     QFETCH(QString, owner);
     QFETCH(QString, group);
+    QFETCH(bool, privileged);
     QFETCH(uint, mode);
     QFETCH(QStringList, said);
     QFETCH(QStringList, notSaid);
@@ -262,7 +293,8 @@ void TestSerialLink::permissionAdviceFollowsTheDeviceMode()
     failure.access.known = !group.isEmpty();
     failure.access.owner = owner;
     failure.access.group = group;
-    failure.access.rootGroup = group == u"root"_s;
+    failure.access.groupNamed = group != u"4242"_s;
+    failure.access.privilegedGroup = privileged;
     failure.access.groupReadWrite = (mode & 060) == 060;
     failure.access.mode = mode;
     failure.access.ownedByUser = owner == u"alice"_s;
@@ -278,8 +310,41 @@ void TestSerialLink::permissionAdviceFollowsTheDeviceMode()
 
     // The user unknown: still a command that works as typed.
     failure.userName.clear();
-    if ((failure.access.groupReadWrite && !failure.access.rootGroup) || !failure.access.known)
+    if (failure.access.known && failure.access.mode != 0640u)
         QVERIFY(rcx::send::openFailureMessage(device, failure).contains(u"sudo adduser $USER "_s));
+}
+
+void TestSerialLink::privilegedGroupsAreKnown_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("privileged");
+    for (const QString &group : {u"root"_s, u"sudo"_s, u"wheel"_s, u"admin"_s, u"staff"_s, u"disk"_s,
+                                 u"shadow"_s, u"adm"_s, u"kmem"_s})
+        QTest::addRow("%s", qPrintable(group)) << group << true;
+    QTest::newRow("a sudoer in the sudoers file") << u"robots"_s << true;
+    QTest::newRow("a sudoer in a file of sudoers.d") << u"lab crew"_s << true;
+    QTest::newRow("a file of sudoers.d that sudo skips names no sudoer") << u"skipped"_s << false;
+    QTest::newRow("a comment names no sudoer") << u"commented"_s << false;
+    QTest::newRow("dialout") << u"dialout"_s << false;
+    QTest::newRow("uucp") << u"uucp"_s << false;
+}
+
+void TestSerialLink::privilegedGroupsAreKnown()
+{
+    QFETCH(QString, group);
+    QFETCH(bool, privileged);
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(u"sudoers"_s, "# %commented ALL=(ALL) ALL\n%robots ALL=(ALL:ALL) ALL\nroot ALL=(ALL) ALL\n");
+    QVERIFY(QDir(dir.path()).mkdir(u"sudoers.d"_s));
+    write(u"sudoers.d/crew"_s, "  %lab\\ crew ALL=(ALL) NOPASSWD: ALL\n");
+    write(u"sudoers.d/skipped.bak"_s, "%skipped ALL=(ALL) ALL\n");
+    const QStringList sudoers = rcx::send::sudoerGroups(rcx::send::systemSudoersFiles(dir.path()));
+    QCOMPARE(rcx::send::isPrivilegedGroup(group, sudoers), privileged);
 }
 
 void TestSerialLink::otherFailuresGiveNoGroupAdvice()
@@ -323,7 +388,7 @@ void TestSerialLink::ownerGroupAndModeAreLookedUpOnTheDevice()
     QVERIFY(access.known);
     QCOMPARE(access.group, QString::fromLocal8Bit(group->gr_name));
     QCOMPARE(access.owner, QString::fromLocal8Bit(owner->pw_name));
-    QCOMPARE(access.rootGroup, status.st_gid == 0);
+    QCOMPARE(access.privilegedGroup, status.st_gid == 0);
     QVERIFY(access.ownedByUser);
     QVERIFY(access.groupReadWrite);
     QCOMPARE(access.mode, 0660u);
@@ -331,6 +396,13 @@ void TestSerialLink::ownerGroupAndModeAreLookedUpOnTheDevice()
     QVERIFY(!rcx::send::deviceAccess(path).groupReadWrite);
     QCOMPARE(rcx::send::deviceAccess(path).mode, 0440u);
     QVERIFY(!rcx::send::deviceAccess(dir.filePath(u"absent"_s)).known);
+
+    // A group the sudo configuration gives rights to is privileged.
+    QFile sudoers(dir.filePath(u"sudoers"_s));
+    QVERIFY(sudoers.open(QIODevice::WriteOnly));
+    sudoers.write("%" + QByteArray(group->gr_name) + " ALL=(ALL) ALL\n");
+    sudoers.close();
+    QVERIFY(rcx::send::deviceAccess(path, {sudoers.fileName()}).privilegedGroup);
 }
 
 void TestSerialLink::deniedDeviceOfTheUserSaysItsModeStandsInTheWay()
@@ -414,18 +486,23 @@ void TestSerialLink::missingOrEmptyPortListsTheSerialDevices()
 
 void TestSerialLink::deniedPortAsAnotherUserFollowsTheDeviceMode_data()
 {
-    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("group"); // a name, or a number the system has no name for
     QTest::addColumn<uint>("mode");
     QTest::addColumn<QString>("said"); // %1 the port
     const QString denied = u"The serial port %1 could not be opened: Permission denied. Nothing was sent."_s;
-    const QString rules = u" The device's group and mode are set by the system's device rules (udev): a rule "
-                          "that gives it the group \"dialout\" with mode 660 lets the members of that group "
-                          "use it."_s;
+    // The rule names the device's own kernel name: the pseudo-terminal's here.
+    const QString rules = dialoutRule(u"nobody"_s).replace(u"\"ttyS0\""_s, u"\"%2\""_s);
+    const QString notJoined = u" Only root may use the port: the device belongs to the group \"%3\" (mode 660), "
+                              "whose members have root's powers or near them; that group should not be joined."_s;
     QTest::newRow("root:root 660: no group to join")
-        << u"root"_s << 0660u
+        << u"root"_s << 0660u << denied + QString(notJoined).replace(u"%3"_s, u"root"_s) + rules;
+    QTest::newRow("root:sudo 660: never join sudo")
+        << u"sudo"_s << 0660u << denied + QString(notJoined).replace(u"%3"_s, u"sudo"_s) + rules;
+    QTest::newRow("root:4242 660: a group without a name")
+        << u"4242"_s << 0660u
         << denied +
-               u" Only root may use the port: the device belongs to the group \"root\" (mode 660), which "
-               "is no group to join."_s +
+               u" Only root may use the port: the device belongs to the group 4242, which has no name (mode "
+               "660); that group should not be joined."_s +
                rules;
     QTest::newRow("root:dialout 600: the group has no access")
         << u"dialout"_s << 0600u
@@ -449,20 +526,24 @@ void TestSerialLink::deniedPortAsAnotherUserFollowsTheDeviceMode()
     QFETCH(QString, said);
     if (::geteuid() != 0)
         QSKIP("only root can give the device an owner and group and start the send as another user");
-    const struct group *entry = ::getgrnam(group.toLocal8Bit().constData());
-    if (!entry || !::getpwnam("nobody"))
-        QSKIP("the system has no such group or no user nobody");
+    bool bareNumber = false;
+    const gid_t number = gid_t(group.toUInt(&bareNumber));
+    const struct group *entry = bareNumber ? nullptr : ::getgrnam(group.toLocal8Bit().constData());
+    if ((!entry && !bareNumber) || (bareNumber && ::getgrgid(number)) || !::getpwnam("nobody"))
+        QSKIP("the system has no such group (or a name for the number), or no user nobody");
+    const gid_t gid = entry ? entry->gr_gid : number;
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     const QByteArray slave = QFile::encodeName(pty.slavePath());
-    QCOMPARE(::chown(slave.constData(), 0, entry->gr_gid), 0);
+    QCOMPARE(::chown(slave.constData(), 0, gid), 0);
     QCOMPARE(::chmod(slave.constData(), mode_t(mode)), 0);
     QProcess child;
     child.start(u"setpriv"_s, {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
                                QCoreApplication::applicationFilePath(), u"--send-once"_s, pty.slavePath()});
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), said.arg(pty.slavePath()));
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+             said.arg(pty.slavePath(), QFileInfo(pty.slavePath()).fileName()));
     QCOMPARE(pty.pending(), QByteArray());
 }
 
@@ -475,15 +556,16 @@ void TestSerialLink::echoIsReadBackAndJudged_data()
     QTest::addColumn<int>("readAtLeast"); // of it, by the link: as far as it shows whether the echo is right
     QTest::addColumn<bool>("waitsItOut"); // the whole wait passes before the link gives up
     const QString noTower =
-        u"No infrared tower answered on %1: the message was written to the port, but nothing "
+        u"No infrared tower answered on %1: message 144 was written to the port, but nothing "
         "echoed it back. Check that the tower is plugged in and switched on, and that its "
-        "battery is good.\n\nPress Enter to send it again."_s;
-    const QString wrong = u"The infrared tower on %1 echoed the message wrongly: strong light or another "
-                          "transmitter nearby may disturb it.\n\nPress Enter to send it again."_s;
+        "battery is good.\n\nTo send message 144 again, type 144 and press Enter."_s;
+    const QString wrong = u"The infrared tower on %1 echoed message 144 wrongly: strong light or another "
+                          "transmitter nearby may disturb it.\n\nTo send message 144 again, type 144 and press "
+                          "Enter."_s;
     const QString fiveOfNine =
-        u"The message was written to %1, but only 5 of the 9 bytes came back within "
+        u"Message 144 was written to %1, but only 5 of the 9 bytes came back within "
         "200 ms. A tower whose battery is low, or a USB serial adapter that holds bytes "
-        "back, may cause it.\n\nPress Enter to send it again."_s;
+        "back, may cause it.\n\nTo send message 144 again, type 144 and press Enter."_s;
     QByteArray changed = kPacket;
     changed[5] = char(changed[5] ^ 0x01);
     QTest::newRow("tower repeats the packet: sent, nothing to say, no waiting it out")

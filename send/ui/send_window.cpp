@@ -5,7 +5,6 @@
 #include "message_packet.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,13 +31,15 @@ public:
     }
 };
 
-// Swallows the keys the entry refuses outright, with a beep, before the entry
-// sees them.
+// Swallows, with a beep, before the entry sees them, the keys the entry
+// refuses outright and the digits that would take it above 255 when put at
+// its end. A digit that passes goes on to the validator, which judges it
+// where the caret stands.
 class EntryKeyFilter : public QObject
 {
 public:
-    EntryKeyFilter(std::function<void()> refused, QObject *parent)
-        : QObject(parent), m_refused(std::move(refused))
+    EntryKeyFilter(std::function<void()> refused, QLineEdit *entry)
+        : QObject(entry), m_entry(entry), m_refused(std::move(refused))
     {
     }
 
@@ -47,7 +48,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (entryRefusesKey(Qt::Key(key->key()), key->text())) {
+            if (entryRefusesKey(Qt::Key(key->key()), key->text()) ||
+                appendedKeyExceedsLargest(m_entry->text(), key->text())) {
                 m_refused();
                 return true;
             }
@@ -56,6 +58,7 @@ protected:
     }
 
 private:
+    QLineEdit *m_entry;
     std::function<void()> m_refused;
 };
 
@@ -109,7 +112,9 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
 
 void SendWindow::sendMessage()
 {
-    // A click or Enter while a send is under way is no second, nested send.
+    // Keys and clicks made during a send wait in the system's queue until it
+    // has ended, and then come in order; only a timer or the close box comes
+    // in meanwhile, and neither starts a second send inside this one.
     if (m_sending)
         return;
     const QString text = m_entry->text();
@@ -124,22 +129,19 @@ void SendWindow::sendMessage()
     }
     m_sending = true;
     const SendOutcome outcome = m_link.send(packet.bytes);
-    // A packet that left the port is shown as sent even when no tower echoed
-    // it: some adapters do not echo, so that is a warning, not a failure.
-    if (outcome.written())
+    m_sending = false;
+    if (outcome.written()) {
+        // A packet that left the port is sent, even when no tower echoed it
+        // (some adapters do not echo): the entry is cleared for the next
+        // number, and a warning names the number for another try.
         showLastSent(text);
-    if (outcome.ok()) {
         m_entry->clear();
     } else {
-        // The number stays, selected, so Enter tries again and a digit replaces it.
+        // Nothing went out: the number stays, selected, so Enter tries again
+        // and a digit replaces it.
         m_entry->selectAll();
     }
     m_entry->setFocus();
-    // The user input held back during the send arrives now, while the send
-    // still counts as running: Esc or the close box is remembered, digits land
-    // in the entry as it now stands.
-    QCoreApplication::processEvents();
-    m_sending = false;
     if (!outcome.message.isEmpty()) {
         showWarning(outcome.message);
         m_entry->setFocus();
