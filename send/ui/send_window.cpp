@@ -5,6 +5,7 @@
 #include "message_packet.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,9 +80,8 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     : Form(u"PC Send Messages"_s, kClientWidth, kClientHeight, parent), m_link(portName)
 {
     setObjectName(u"Form1"_s);
-    LabelStyle rightAligned;
-    rightAligned.alignment = Qt::AlignRight;
-    m_promptLabel = addLabel(u"Enter the message number to send to the RCX:"_s, kPromptPlace, rightAligned);
+    m_promptLabel = addLabel(u"Enter the message number to send to the RCX:"_s, kPromptPlace,
+                             LabelStyle{}.withAlignment(Qt::AlignRight));
     m_promptLabel->setObjectName(u"Label2"_s);
     m_valueCaptionLabel = addLabel(u"Value"_s, kValueCaptionPlace);
     m_valueCaptionLabel->setObjectName(u"Label1(0)"_s);
@@ -90,9 +90,7 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     m_entry->setObjectName(u"Text1"_s);
     m_sentCaptionLabel = addLabel(u"Sended"_s, kSentCaptionPlace);
     m_sentCaptionLabel->setObjectName(u"Label1(1)"_s);
-    LabelStyle bordered;
-    bordered.singleBorder = true;
-    m_lastSentLabel = addLabel(u"Value"_s, kLastSentPlace, bordered);
+    m_lastSentLabel = addLabel(u"Value"_s, kLastSentPlace, LabelStyle{}.withSingleBorder());
     m_lastSentLabel->setObjectName(u"Label1(2)"_s);
     m_sendButton = addButton(u"send"_s, kSendPlace);
     m_sendButton->setObjectName(u"Command1"_s);
@@ -112,11 +110,25 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
 
 void SendWindow::sendMessage()
 {
-    // Keys and clicks made during a send wait in the system's queue until it
-    // has ended, and then come in order; only a timer or the close box comes
-    // in meanwhile, and neither starts a second send inside this one.
-    if (m_sending)
+    if (m_sending) {
+        // Enter or a click on "send" made during a send: fetched once it has
+        // ended, it sends next, in turn (a timer's click is no user's and
+        // starts no second send inside this one).
+        if (m_fetchingHeldInput && !m_closeRequested)
+            ++m_sendsDue;
         return;
+    }
+    sendOnce();
+    while (m_sendsDue > 0) {
+        --m_sendsDue;
+        sendOnce();
+    }
+    if (m_closeRequested)
+        close();
+}
+
+void SendWindow::sendOnce()
+{
     const QString text = m_entry->text();
     const MessagePacket packet = buildMessagePacket(text);
     if (!packet.ok()) {
@@ -129,7 +141,6 @@ void SendWindow::sendMessage()
     }
     m_sending = true;
     const SendOutcome outcome = m_link.send(packet.bytes);
-    m_sending = false;
     if (outcome.written()) {
         // A packet that left the port is sent, even when no tower echoed it
         // (some adapters do not echo): the entry is cleared for the next
@@ -142,12 +153,18 @@ void SendWindow::sendMessage()
         m_entry->selectAll();
     }
     m_entry->setFocus();
+    // The keys and clicks made during the send waited in the system's queue;
+    // they come now, in order, before any warning: digits land in the
+    // cleared entry, Esc or the close box is remembered, Enter or "send"
+    // sends next.
+    m_fetchingHeldInput = true;
+    QCoreApplication::processEvents();
+    m_fetchingHeldInput = false;
+    m_sending = false;
     if (!outcome.message.isEmpty()) {
         showWarning(outcome.message);
         m_entry->setFocus();
     }
-    if (m_closeRequested)
-        close();
 }
 
 // The box holds three digits; a number sent with leading zeros is shown in a

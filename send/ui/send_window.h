@@ -29,6 +29,7 @@ private Q_SLOTS:
     void quit();
 
 private:
+    void sendOnce();
     void showLastSent(const QString &text);
 
     QLabel *m_promptLabel = nullptr;
@@ -41,6 +42,8 @@ private:
 
     SerialLink m_link;
     bool m_sending = false;
+    bool m_fetchingHeldInput = false; // the input made during a send comes in
+    int m_sendsDue = 0;               // Enter or "send" made during a send, sent after it in turn
     bool m_closeRequested = false; // during a send; honoured once it has ended
 };
 
