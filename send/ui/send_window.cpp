@@ -1,6 +1,7 @@
 #include "send_window.h"
 
 #include "entry_filter.h"
+#include "held_input.h"
 #include "label_font.h"
 #include "message_packet.h"
 
@@ -104,6 +105,7 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     m_entry->setValidator(new EntryValidator(m_entry));
     m_entry->installEventFilter(new EntryKeyFilter([this] { beep(); }, m_entry));
     connect(m_entry, &QLineEdit::inputRejected, this, [this] { beep(); });
+    m_heldInput = new HeldInput(this);
     connect(m_sendButton, &QPushButton::clicked, this, &SendWindow::sendMessage);
     connect(m_quitButton, &QPushButton::clicked, this, &SendWindow::quit);
 }
@@ -112,10 +114,13 @@ void SendWindow::sendMessage()
 {
     if (m_sending) {
         // Enter or a click on "send" made during a send: fetched once it has
-        // ended, it sends next, in turn (a timer's click is no user's and
-        // starts no second send inside this one).
-        if (m_fetchingHeldInput && !m_closeRequested)
+        // ended, it sends next, and what came after it waits for that send
+        // (a timer's click is no user's and starts no second send inside
+        // this one).
+        if (m_fetchingHeldInput && !m_closeRequested) {
             ++m_sendsDue;
+            m_heldInput->setHolding(true);
+        }
         return;
     }
     sendOnce();
@@ -153,11 +158,13 @@ void SendWindow::sendOnce()
         m_entry->selectAll();
     }
     m_entry->setFocus();
-    // The keys and clicks made during the send waited in the system's queue;
-    // they come now, in order, before any warning: digits land in the
-    // cleared entry, Esc or the close box is remembered, Enter or "send"
-    // sends next.
+    // The keys and clicks made during the send waited in the system's queue
+    // (or, after a second Enter, here); they come now, in order, before any
+    // warning: digits land in the cleared entry, Esc or the close box is
+    // remembered, Enter or "send" sends next.
     m_fetchingHeldInput = true;
+    m_heldInput->setHolding(false);
+    m_heldInput->replay();
     QCoreApplication::processEvents();
     m_fetchingHeldInput = false;
     m_sending = false;

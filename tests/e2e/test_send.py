@@ -394,12 +394,18 @@ class EchoTest(SendTestCase):
                 self.assertEqual(self.pty.read(9).hex(" "), packet(42).hex(" "))
                 self.assertEqual(self.pty.read(9).hex(" "), packet(0).hex(" "))
                 self.assertEqual(self.pty.pending(), b"")
-        # Digits typed during a send land in the entry once it has ended.
+        # Digits typed during a send land in the entry once it has ended; those
+        # typed after a second Enter, once the send that Enter asked for has.
         window.key("1", "Return", "2", "5", delay_ms=20)
         self.assertEqual(self.pty.read(9).hex(" "), packet(1).hex(" "))
         self.assertStaysOpen(program)
-        window.key("Return")
+        window.key("Return", "Return", "7", delay_ms=20)
         self.assertEqual(self.pty.read(9).hex(" "), packet(25).hex(" "))
+        self.assertEqual(self.pty.read(9).hex(" "), packet(0).hex(" "))
+        self.assertStaysOpen(program)
+        window.key("Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(7).hex(" "))
+        self.assertEqual(self.pty.pending(), b"")
         self.assertEqual(self.visible_windows(program), 1, "a message box appeared")
 
 
