@@ -66,7 +66,8 @@ QString otherDevicesAdvice(const QString &device, const OpenFailure &failure)
 // ports belong, and the command that joins that group.
 QString dialoutRuleAdvice(const QString &device, const QString &joinCommand)
 {
-    const QString kernelName = QFileInfo(device).fileName();
+    // The kernel's name for the device: its path under /dev.
+    const QString kernelName = device.startsWith(u"/dev/"_s) ? device.mid(5) : QFileInfo(device).fileName();
     return u" The device's group and mode are set by the system's device rules (udev): a rule "
            "that gives it the group \"dialout\" with mode 660 lets the members of that group use it. "
            "To make one, put the line KERNEL==\"%1\", GROUP=\"dialout\", MODE=\"0660\" in the file "

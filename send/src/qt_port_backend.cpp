@@ -118,7 +118,7 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
     // process runs refuses the port here, before Qt looks at it.
     const QString heldLock = liveLockFile(portName, m_lockFolders);
     if (!heldLock.isEmpty()) {
-        m_openError = {OpenErrorKind::Permission, u"its lock file is held"_s, 0, heldLock};
+        m_openError = {OpenErrorKind::Permission, u"the port is locked"_s, 0, heldLock};
         m_port.reset();
         return false;
     }

@@ -542,8 +542,9 @@ void TestSerialLink::deniedPortAsAnotherUserFollowsTheDeviceMode()
                                QCoreApplication::applicationFilePath(), u"--send-once"_s, pty.slavePath()});
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitCode(), 0);
+    const QString kernelName = pty.slavePath().mid(int(qstrlen("/dev/")));
     QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
-             said.arg(pty.slavePath(), QFileInfo(pty.slavePath()).fileName()));
+             QString(said).replace(u"%2"_s, kernelName).arg(pty.slavePath()));
     QCOMPARE(pty.pending(), QByteArray());
 }
 

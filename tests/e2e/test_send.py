@@ -52,6 +52,8 @@ class PseudoTerminal:
         self._stop = threading.Event()
         self._arrived = threading.Condition()
         self._received = bytearray()
+        # Called by the peer once a packet has come whole, before its echo.
+        self.after_packet = None
 
     def answer_as(self, kind):
         """Puts a peer of that kind on the line; one already there stays (one kind per line)."""
@@ -76,12 +78,16 @@ class PseudoTerminal:
             echo = bytearray()
             if kind == "slow":
                 time.sleep(0.1)
+            packets_ended = False
             for byte in data:
                 if kind in ("tower", "slow"):
                     echo.append(byte)
                 elif kind == "changed":
                     echo.append(byte ^ 0x01 if position == 5 else byte)
                 position = (position + 1) % self.PACKET
+                packets_ended = packets_ended or position == 0
+            if packets_ended and self.after_packet:
+                self.after_packet()
             if echo:
                 os.write(self.master, bytes(echo))
             with self._arrived:
