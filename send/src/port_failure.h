@@ -20,9 +20,9 @@ struct DeviceAccess {
     QString group;      // likewise
     bool groupNamed = true;
     bool privilegedGroup = false; // joining the group would give root's powers or near them
-    bool ownedByUser = false;    // the program's user owns it
-    bool groupReadWrite = false; // the mode lets the group read and write
-    uint mode = 0;               // the permission bits
+    bool ownedByUser = false;     // the program's user owns it
+    bool groupReadWrite = false;  // the mode lets the group read and write
+    uint mode = 0;                // the permission bits
 };
 // The sudo configuration given decides which groups give root's powers.
 DeviceAccess deviceAccess(const QString &path, const QStringList &sudoersFiles = systemSudoersFiles());

@@ -65,7 +65,8 @@ qint64 lockFilePid(const QByteArray &content)
         // The number must end there: at a line end or a blank before the name.
         bool ok = false;
         const qint64 pid = text.left(digits).toLongLong(&ok);
-        const bool ends = digits == text.size() || std::isspace(static_cast<unsigned char>(text.at(digits))) != 0;
+        const bool ends =
+            digits == text.size() || std::isspace(static_cast<unsigned char>(text.at(digits))) != 0;
         return ok && ends && pid <= std::numeric_limits<qint32>::max() ? pid : 0;
     }
     if (content.size() == kBinaryPidSize) {

@@ -15,7 +15,10 @@ class QtPortBackend final : public PortBackend
 {
 public:
     // The folders where the port's lock file is looked for; tests give their own.
-    explicit QtPortBackend(QStringList lockFolders = serialLockFolders()) : m_lockFolders(std::move(lockFolders)) {}
+    explicit QtPortBackend(QStringList lockFolders = serialLockFolders())
+        : m_lockFolders(std::move(lockFolders))
+    {
+    }
 
     bool open(const QString &portName, PortAccess access, const LineSettings &line) override;
     PortOpenError openError() const override { return m_openError; }

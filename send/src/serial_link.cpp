@@ -114,8 +114,8 @@ SendOutcome SerialLink::judgeEcho(const QString &device, const QByteArray &packe
     if (echo.bytes.isEmpty())
         return {Delivery::NoEcho, noEchoMessage(device, message), {}};
     if (packet.startsWith(echo.bytes))
-        return {Delivery::ShortEcho, shortEchoMessage(device, message, echo.bytes.size(), packet.size(), kEchoWaitMs),
-                echo.bytes};
+        return {Delivery::ShortEcho,
+                shortEchoMessage(device, message, echo.bytes.size(), packet.size(), kEchoWaitMs), echo.bytes};
     return {Delivery::WrongEcho, wrongEchoMessage(device, message), echo.bytes};
 }
 

@@ -47,8 +47,8 @@ void TestMessagePacket::entryGivesTheNineBytes_data()
     // Frames worked out by hand: the number and its complement, then
     // (0xF7 + m) modulo 256 and its complement.
     QTest::newRow("1") << "1" << QByteArray::fromHex("55ff00f708 01fe f807");
-    QTest::newRow("8: checksum 0xFF, the last before it wraps") << "8"
-                                                               << QByteArray::fromHex("55ff00f708 08f7 ff00");
+    QTest::newRow("8: checksum 0xFF, the last before it wraps")
+        << "8" << QByteArray::fromHex("55ff00f708 08f7 ff00");
     QTest::newRow("10: checksum wraps to 1") << "10" << QByteArray::fromHex("55ff00f708 0af5 01fe");
     QTest::newRow("128: the high bit") << "128" << QByteArray::fromHex("55ff00f708 807f 7788");
     QTest::newRow("200") << "200" << QByteArray::fromHex("55ff00f708 c837 bf40");

@@ -76,7 +76,8 @@ void TestPortLock::everyFormNamesItsProcess_data()
     QTest::addColumn<qint64>("pid");
     QTest::newRow("ten characters and a line end") << QByteArray("      1234\n") << qint64(1234);
     QTest::newRow("the number alone") << QByteArray("1234") << qint64(1234);
-    QTest::newRow("Qt's form: number, program, host") << QByteArray("1234\nminicom\nlab-pc\n") << qint64(1234);
+    QTest::newRow("Qt's form: number, program, host")
+        << QByteArray("1234\nminicom\nlab-pc\n") << qint64(1234);
     QTest::newRow("binary") << lockContent(LockForm::Binary, 1234) << qint64(1234);
     QTest::newRow("binary PID 1") << lockContent(LockForm::Binary, 1) << qint64(1);
     QTest::newRow("empty") << QByteArray() << qint64(0);
@@ -153,8 +154,8 @@ void TestPortLock::anotherProgramsLockRefusesTheSendAndStays()
     QVERIFY2(refused.message.startsWith(u"The serial port %1 could not be opened: it is in use by another "
                                         "program"_s.arg(pty.slavePath())),
              qPrintable(refused.message));
-    QVERIFY2(refused.message.contains(u"Nothing was sent. Its lock file %1 names %2 as the holder."_s.arg(
-                 lockFile, holder)),
+    QVERIFY2(refused.message.contains(
+                 u"Nothing was sent. Its lock file %1 names %2 as the holder."_s.arg(lockFile, holder)),
              qPrintable(refused.message));
     QCOMPARE(link.opens(), 0);
     QCOMPARE(pty.pending(), QByteArray());

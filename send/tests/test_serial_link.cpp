@@ -232,9 +232,8 @@ void TestSerialLink::permissionAdviceFollowsTheDeviceMode_data()
         << QStringList{u"member of the group \"dialout\""_s, u"sudo adduser alice dialout"_s,
                        u"log out and log in again"_s}
         << QStringList{u"Only"_s, u"udev"_s};
-    QTest::newRow("root:uucp 660: join uucp")
-        << u"root"_s << u"uucp"_s << false << 0660u << QStringList{u"sudo adduser alice uucp"_s}
-        << QStringList{};
+    QTest::newRow("root:uucp 660: join uucp") << u"root"_s << u"uucp"_s << false << 0660u
+                                              << QStringList{u"sudo adduser alice uucp"_s} << QStringList{};
     QTest::newRow("root:root 660: never join root, the rule gives the port to dialout")
         << u"root"_s << u"root"_s << true << 0660u
         << QStringList{u"Only root may use the port: the device belongs to the group \"root\" (mode 660), "
@@ -492,8 +491,9 @@ void TestSerialLink::deniedPortAsAnotherUserFollowsTheDeviceMode_data()
     const QString denied = u"The serial port %1 could not be opened: Permission denied. Nothing was sent."_s;
     // The rule names the device's own kernel name: the pseudo-terminal's here.
     const QString rules = dialoutRule(u"nobody"_s).replace(u"\"ttyS0\""_s, u"\"%2\""_s);
-    const QString notJoined = u" Only root may use the port: the device belongs to the group \"%3\" (mode 660), "
-                              "whose members have root's powers or near them; that group should not be joined."_s;
+    const QString notJoined =
+        u" Only root may use the port: the device belongs to the group \"%3\" (mode 660), "
+        "whose members have root's powers or near them; that group should not be joined."_s;
     QTest::newRow("root:root 660: no group to join")
         << u"root"_s << 0660u << denied + QString(notJoined).replace(u"%3"_s, u"root"_s) + rules;
     QTest::newRow("root:sudo 660: never join sudo")
@@ -560,9 +560,10 @@ void TestSerialLink::echoIsReadBackAndJudged_data()
         u"No infrared tower answered on %1: message 144 was written to the port, but nothing "
         "echoed it back. Check that the tower is plugged in and switched on, and that its "
         "battery is good.\n\nTo send message 144 again, type 144 and press Enter."_s;
-    const QString wrong = u"The infrared tower on %1 echoed message 144 wrongly: strong light or another "
-                          "transmitter nearby may disturb it.\n\nTo send message 144 again, type 144 and press "
-                          "Enter."_s;
+    const QString wrong =
+        u"The infrared tower on %1 echoed message 144 wrongly: strong light or another "
+        "transmitter nearby may disturb it.\n\nTo send message 144 again, type 144 and press "
+        "Enter."_s;
     const QString fiveOfNine =
         u"Message 144 was written to %1, but only 5 of the 9 bytes came back within "
         "200 ms. A tower whose battery is low, or a USB serial adapter that holds bytes "

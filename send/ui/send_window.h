@@ -47,7 +47,7 @@ private:
     bool m_sending = false;
     bool m_fetchingHeldInput = false; // the input made during a send comes in
     int m_sendsDue = 0;               // Enter or "send" made during a send, sent after it in turn
-    bool m_closeRequested = false; // during a send; honoured once it has ended
+    bool m_closeRequested = false;    // during a send; honoured once it has ended
 };
 
 } // namespace rcx::send
