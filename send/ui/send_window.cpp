@@ -138,7 +138,7 @@ void SendWindow::sendOnce()
     const MessagePacket packet = buildMessagePacket(text);
     if (!packet.ok()) {
         // Only text set past the entry's filter can stand here. It is never
-        // sent as some other number; selected, a digit typed replaces it.
+        // sent as some other number; selected, Backspace clears it.
         beep();
         m_entry->selectAll();
         m_entry->setFocus();
@@ -154,7 +154,7 @@ void SendWindow::sendOnce()
         m_entry->clear();
     } else {
         // Nothing went out: the number stays, selected, so Enter tries again
-        // and a digit replaces it.
+        // and Backspace clears it.
         m_entry->selectAll();
     }
     m_entry->setFocus();
