@@ -85,6 +85,7 @@ private Q_SLOTS:
     void graduationPrompt();
     void graduationMarksEveryNthRecord_data();
     void graduationMarksEveryNthRecord();
+    void graduationLabelsLeaveOutOnlyWhatWouldOverlap();
     void yesTwiceBringsSeriesBack();
     void noLeavesSeriesWhereItIs();
     void doubleClicksRaiseTheEvents_data();
@@ -324,6 +325,49 @@ void TestPlotwellWindow::graduationMarksEveryNthRecord()
     QCOMPARE(labelStep % step, 0);
     for (int i = 1; i < written.size(); ++i)
         QCOMPARE(written[i].toInt() - written[i - 1].toInt(), labelStep);
+}
+
+// 2.5 on the initial chart of 120 records, in the window as it opens: a mark
+// on every second record; the labels that would overlap are left out, and
+// those written stand on marks, evenly, without overlapping.
+void TestPlotwellWindow::graduationLabelsLeaveOutOnlyWhatWouldOverlap()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir; // no datalog.dat: the initial chart stays
+    Plotwell form;
+    showAndLoad(form);
+    ChartView &chart = form.chart;
+    fake.promptAnswers.enqueue(u"2.5"_s);
+    Q_EMIT chart.axisActivated(ChartAxis::Records);
+    QCOMPARE(chart.recordLabelSpacing(), 2);
+    QCOMPARE(chart.recordTickSpacing(), 2);
+    form.window.repaintChart();
+
+    const QVector<double> ticks = chart.xAxis->tickVector();
+    const QVector<QString> labels = chart.xAxis->tickVectorLabels();
+    QCOMPARE(ticks.size(), 60);
+    QVector<int> labelled; // the records with a label
+    for (int i = 0; i < ticks.size(); ++i) {
+        QCOMPARE(ticks[i], 1.0 + 2 * i);
+        if (!labels[i].isEmpty()) {
+            QCOMPARE(labels[i], u"R%1"_s.arg(int(ticks[i])));
+            labelled.append(int(ticks[i]));
+        }
+    }
+    QVERIFY2(labelled.size() < ticks.size(), "every label fits: nothing left out to check");
+    QCOMPARE(labelled.first(), 1);
+    const int labelStep = labelled[1] - labelled[0];
+    QCOMPARE(labelStep % 2, 0); // on a multiple of the marks' step
+    const bool upright = chart.xAxis->tickLabelRotation() != 0.0;
+    const QFontMetrics metrics(chart.xAxis->tickLabelFont());
+    const int room = upright ? metrics.height() : metrics.horizontalAdvance(u"R120"_s);
+    for (int i = 1; i < labelled.size(); ++i) {
+        QCOMPARE(labelled[i] - labelled[i - 1], labelStep);
+        QVERIFY(chart.xAxis->coordToPixel(labelled[i]) - chart.xAxis->coordToPixel(labelled[i - 1]) >= room);
+    }
+    // One label fewer left out would overlap: the labels stand as close as they may.
+    const double closer = chart.xAxis->coordToPixel(1 + labelStep - 2) - chart.xAxis->coordToPixel(1);
+    QVERIFY2(closer < room, qPrintable(u"labels every %1 records would fit"_s.arg(labelStep - 2)));
 }
 
 void TestPlotwellWindow::yesTwiceBringsSeriesBack()

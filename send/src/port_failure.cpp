@@ -1,8 +1,10 @@
 #include "port_failure.h"
 
+#include "port_lock.h"
+#include "privileged_groups.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -19,11 +21,11 @@ using namespace Qt::StringLiterals;
 namespace rcx::send {
 namespace {
 
-// The words a warning ends with: the number stays selected in the entry, so
-// Enter sends it again.
-QString withSendAgain(const QString &warning)
+// The words a warning after a send ends with: the entry is cleared by then
+// (Enter would send message 0), so the number has to be typed again.
+QString withTypeAgain(const QString &warning, int message)
 {
-    return warning + u"\n\nPress Enter to send it again."_s;
+    return warning + u"\n\nTo send message %1 again, type %1 and press Enter."_s.arg(message);
 }
 
 // The port refuses read and write for a file we may read and write when
@@ -60,10 +62,24 @@ QString otherDevicesAdvice(const QString &device, const OpenFailure &failure)
     return advice;
 }
 
+// The device rule that gives the port to the group "dialout", where serial
+// ports belong, and the command that joins that group.
+QString dialoutRuleAdvice(const QString &device, const QString &joinCommand)
+{
+    // The kernel's name for the device: its path under /dev.
+    const QString kernelName = device.startsWith(u"/dev/"_s) ? device.mid(5) : QFileInfo(device).fileName();
+    return u" The device's group and mode are set by the system's device rules (udev): a rule "
+           "that gives it the group \"dialout\" with mode 660 lets the members of that group use it. "
+           "To make one, put the line KERNEL==\"%1\", GROUP=\"dialout\", MODE=\"0660\" in the file "
+           "/etc/udev/rules.d/50-serial-port.rules, run: sudo udevadm trigger, and join \"dialout\"."_s.arg(
+               kernelName) +
+           joinCommand;
+}
+
 // What a permission problem asks of the user: to join the device's group
-// when its mode lets that group read and write (and it is not root's), or
-// else the system's device rules to give the device a group that may.
-QString permissionAdvice(const OpenFailure &failure)
+// when its mode lets that group read and write and the group gives no
+// root's powers, or else the device rule that gives the port to "dialout".
+QString permissionAdvice(const QString &device, const OpenFailure &failure)
 {
     const DeviceAccess &access = failure.access;
     const QString user = failure.userName.isEmpty() ? u"$USER"_s : failure.userName;
@@ -76,14 +92,12 @@ QString permissionAdvice(const OpenFailure &failure)
                                 "being a member of the group \"dialout\")."_s;
         return allowed + joinCommand(u"dialout"_s);
     }
-    if (access.groupReadWrite && !access.rootGroup) {
+    if (access.groupReadWrite && !access.privilegedGroup) {
         const QString join = u" Your user must be a member of the group \"%1\", which owns the device."_s;
         return join.arg(access.group) + joinCommand(access.group);
     }
     const QString mode = u"%1"_s.arg(access.mode, 3, 8, QChar(u'0'));
-    const QString rules = u" The device's group and mode are set by the system's device rules (udev): a rule "
-                          "that gives it the group \"dialout\" with mode 660 lets the members of that group "
-                          "use it."_s;
+    const QString rules = dialoutRuleAdvice(device, joinCommand(u"dialout"_s));
     if (access.ownedByUser) {
         const QString own =
             u" Your user owns the device, but its mode %1 does not let its owner read and write it."_s;
@@ -92,16 +106,20 @@ QString permissionAdvice(const OpenFailure &failure)
     QString advice = access.owner == u"root"_s
                          ? u" Only root may use the port"_s
                          : u" Only its owner \"%1\" (or root) may use the port"_s.arg(access.owner);
-    advice +=
-        access.rootGroup
-            ? u": the device belongs to the group \"root\" (mode %1), which is no group to join."_s.arg(mode)
-            : u": its mode %1 gives its group \"%2\" no read and write access."_s.arg(mode, access.group);
+    if (!access.groupNamed)
+        advice += u": the device belongs to the group %1, which has no name (mode %2); that group should not "
+                  "be joined."_s.arg(access.group, mode);
+    else if (access.privilegedGroup)
+        advice += u": the device belongs to the group \"%1\" (mode %2), whose members have root's powers or "
+                  "near them; that group should not be joined."_s.arg(access.group, mode);
+    else
+        advice += u": its mode %1 gives its group \"%2\" no read and write access."_s.arg(mode, access.group);
     return advice + rules;
 }
 
 } // namespace
 
-DeviceAccess deviceAccess(const QString &path)
+DeviceAccess deviceAccess(const QString &path, const QStringList &sudoersFiles)
 {
     DeviceAccess access;
 #ifdef Q_OS_UNIX
@@ -114,12 +132,16 @@ DeviceAccess deviceAccess(const QString &path)
     access.owner = owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(status.st_uid);
     const struct group *group = ::getgrgid(status.st_gid);
     access.group = group ? QString::fromLocal8Bit(group->gr_name) : QString::number(status.st_gid);
-    access.rootGroup = status.st_gid == 0;
+    access.groupNamed = group != nullptr;
+    // A group without a name is no group a person could tell is safe to join.
+    access.privilegedGroup = status.st_gid == 0 || !access.groupNamed ||
+                             isPrivilegedGroup(access.group, sudoerGroups(sudoersFiles));
     access.ownedByUser = status.st_uid == ::geteuid();
     access.groupReadWrite = (status.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     access.mode = status.st_mode & 0777;
 #else
     Q_UNUSED(path);
+    Q_UNUSED(sudoersFiles);
 #endif
     return access;
 }
@@ -139,13 +161,10 @@ QString lockHolder(const QString &lockFile)
     QFile file(lockFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    // Qt writes the number alone on the first line; UUCP-style locks pad it,
-    // some follow it with the program's name.
-    static const QRegularExpression kLeadingNumber(u"^\\s*(\\d+)"_s);
-    const QRegularExpressionMatch match = kLeadingNumber.match(QString::fromLocal8Bit(file.readLine(256)));
-    if (!match.hasMatch())
+    const qint64 number = lockFilePid(file.read(kLongestLockFile));
+    if (number <= 0)
         return {};
-    const QString pid = match.captured(1);
+    const QString pid = QString::number(number);
     // The command line's first word names the program in full, where the
     // kernel's own name for it stops at 15 characters.
     QFile commandLine(u"/proc/%1/cmdline"_s.arg(pid));
@@ -215,7 +234,7 @@ QString openFailureMessage(const QString &device, const OpenFailure &failure)
     if (failure.missing)
         message += u" send uses serial port 1, %1."_s.arg(device) + otherDevicesAdvice(device, failure);
     if (failure.error == OpenErrorKind::Permission)
-        message += permissionAdvice(failure);
+        message += permissionAdvice(device, failure);
     return message;
 }
 
@@ -229,28 +248,33 @@ QString writeTimeoutReason(int timeoutMs)
     return u"the port took no data for %1 seconds"_s.arg(timeoutMs / 1000);
 }
 
-QString noEchoMessage(const QString &device)
+QString noEchoMessage(const QString &device, int message)
 {
-    return withSendAgain(
-        u"No infrared tower answered on %1: the message was written to the port, but nothing echoed it back. "
-        "Check that the tower is plugged in and switched on, and that its battery is good."_s.arg(device));
+    return withTypeAgain(u"No infrared tower answered on %1: message %2 was written to the port, but nothing "
+                         "echoed it back. Check that the tower is plugged in and switched on, and that its "
+                         "battery is good."_s.arg(device)
+                             .arg(message),
+                         message);
 }
 
-QString wrongEchoMessage(const QString &device)
+QString wrongEchoMessage(const QString &device, int message)
 {
-    return withSendAgain(u"The infrared tower on %1 echoed the message wrongly: strong light or another "
-                         "transmitter nearby may disturb it."_s.arg(device));
+    return withTypeAgain(u"The infrared tower on %1 echoed message %2 wrongly: strong light or another "
+                         "transmitter nearby may disturb it."_s.arg(device)
+                             .arg(message),
+                         message);
 }
 
-QString shortEchoMessage(const QString &device, qsizetype echoed, qsizetype sent, int waitMs)
+QString shortEchoMessage(const QString &device, int message, qsizetype echoed, qsizetype sent, int waitMs)
 {
-    return withSendAgain(
-        u"The message was written to %1, but only %2 of the %3 bytes came back within %4 ms. "
-        "A tower whose battery is low, or a USB serial adapter that holds bytes back, may "
-        "cause it."_s.arg(device)
-            .arg(echoed)
-            .arg(sent)
-            .arg(waitMs));
+    return withTypeAgain(u"Message %2 was written to %1, but only %3 of the %4 bytes came back within %5 ms. "
+                         "A tower whose battery is low, or a USB serial adapter that holds bytes back, may "
+                         "cause it."_s.arg(device)
+                             .arg(message)
+                             .arg(echoed)
+                             .arg(sent)
+                             .arg(waitMs),
+                         message);
 }
 
 } // namespace rcx::send

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "port_backend.h"
+#include "privileged_groups.h"
 #include "serial_devices.h"
 
 #include <QString>
@@ -17,12 +18,14 @@ struct DeviceAccess {
     bool known = false; // the file could be looked up
     QString owner;      // user name, or number when it has no name
     QString group;      // likewise
-    bool rootGroup = false;
-    bool ownedByUser = false;    // the program's user owns it
-    bool groupReadWrite = false; // the mode lets the group read and write
-    uint mode = 0;               // the permission bits
+    bool groupNamed = true;
+    bool privilegedGroup = false; // joining the group would give root's powers or near them
+    bool ownedByUser = false;     // the program's user owns it
+    bool groupReadWrite = false;  // the mode lets the group read and write
+    uint mode = 0;                // the permission bits
 };
-DeviceAccess deviceAccess(const QString &path);
+// The sudo configuration given decides which groups give root's powers.
+DeviceAccess deviceAccess(const QString &path, const QStringList &sudoersFiles = systemSudoersFiles());
 
 // Why a port could not be opened, as the link found it.
 struct OpenFailure {
@@ -58,11 +61,11 @@ QString openFailureMessage(const QString &device, const OpenFailure &failure);
 QString writeFailureMessage(const QString &device, const QString &reason);
 // The reason given when the port took nothing for that long.
 QString writeTimeoutReason(int timeoutMs);
-// The packet went out, but nothing came back.
-QString noEchoMessage(const QString &device);
+// The packet of that message number went out, but nothing came back.
+QString noEchoMessage(const QString &device, int message);
 // The packet went out, but what came back differs from it.
-QString wrongEchoMessage(const QString &device);
+QString wrongEchoMessage(const QString &device, int message);
 // The packet went out, and a correct but short start of it came back.
-QString shortEchoMessage(const QString &device, qsizetype echoed, qsizetype sent, int waitMs);
+QString shortEchoMessage(const QString &device, int message, qsizetype echoed, qsizetype sent, int waitMs);
 
 } // namespace rcx::send

@@ -1,10 +1,11 @@
 #include "qt_port_backend.h"
 
+#include "port_lock.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
@@ -101,33 +102,6 @@ std::unique_ptr<PortBackend> makePortBackend()
     return std::make_unique<QtPortBackend>();
 }
 
-QString serialLockFile(const QString &portName)
-{
-#ifdef Q_OS_UNIX
-    // The folders, the name and the choice as the serial port component makes them.
-    const QStringList folders = {u"/var/lock"_s,
-                                 u"/etc/locks"_s,
-                                 u"/var/spool/locks"_s,
-                                 u"/var/spool/uucp"_s,
-                                 u"/tmp"_s,
-                                 u"/var/tmp"_s,
-                                 u"/var/lock/lockdev"_s,
-                                 u"/run/lock"_s,
-                                 QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
-    QString name = portName.startsWith(u"/dev/"_s) ? portName.mid(5) : portName;
-    name.replace(u'/', u'_');
-    name.prepend(u"/LCK.."_s);
-    for (const QString &folder : folders) {
-        const QFileInfo info(folder);
-        if (info.isReadable() && (QFile::exists(folder + name) || info.isWritable()))
-            return folder + name;
-    }
-#else
-    Q_UNUSED(portName);
-#endif
-    return {};
-}
-
 bool QtPortBackend::open(const QString &portName, PortAccess access, const LineSettings &line)
 {
     m_port = std::make_unique<QSerialPort>();
@@ -139,13 +113,22 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
     m_port->setFlowControl(toQt(line.flowControl));
     m_openError = {};
     m_errorString.clear();
+    // Qt's lock file takes another program's lock for stale when it names no
+    // program or another one than this, and would break it: a lock whose
+    // process runs refuses the port here, before Qt looks at it.
+    const QString heldLock = liveLockFile(portName, m_lockFolders);
+    if (!heldLock.isEmpty()) {
+        m_openError = {OpenErrorKind::Permission, u"the port is locked"_s, 0, heldLock};
+        m_port.reset();
+        return false;
+    }
     if (m_port->open(access == PortAccess::ReadWrite ? QIODevice::ReadWrite : QIODevice::WriteOnly))
         return true;
     m_openError.kind = fromQt(m_port->error());
     m_openError.reason = m_port->errorString();
     m_openError.systemCode = systemCodeOf(m_openError.reason);
     if (m_openError.kind == OpenErrorKind::Permission && m_openError.systemCode == 0) {
-        const QString lockFile = serialLockFile(m_port->portName());
+        const QString lockFile = serialLockFile(m_port->portName(), m_lockFolders);
         if (QFile::exists(lockFile))
             m_openError.lockFile = lockFile;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "port_backend.h"
+#include "port_lock.h"
 
 #include <QSerialPort>
 
@@ -13,6 +14,12 @@ namespace rcx::send {
 class QtPortBackend final : public PortBackend
 {
 public:
+    // The folders where the port's lock file is looked for; tests give their own.
+    explicit QtPortBackend(QStringList lockFolders = serialLockFolders())
+        : m_lockFolders(std::move(lockFolders))
+    {
+    }
+
     bool open(const QString &portName, PortAccess access, const LineSettings &line) override;
     PortOpenError openError() const override { return m_openError; }
     LineSettings settings() const override;
@@ -25,14 +32,10 @@ public:
     void close() override;
 
 private:
+    QStringList m_lockFolders;
     std::unique_ptr<QSerialPort> m_port;
     PortOpenError m_openError;
     QString m_errorString;
 };
-
-// The lock file Qt's serial port takes for a port on Unix (in the first lock
-// folder of the system that it may use), whether or not it exists; empty
-// elsewhere.
-QString serialLockFile(const QString &portName);
 
 } // namespace rcx::send

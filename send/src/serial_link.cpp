@@ -11,6 +11,9 @@ namespace {
 // after this long is stuck.
 constexpr int kWriteTimeoutMs = 3000;
 
+// Where the message number stands in the packet.
+constexpr qsizetype kMessageByte = 5;
+
 // The device behind a port name: the name itself when it is a path, as
 // the serial port component resolves it otherwise.
 QString deviceLocation(const QString &portName)
@@ -102,16 +105,18 @@ SerialLink::Echo SerialLink::readEcho(const QByteArray &packet, const QDeadlineT
 
 SendOutcome SerialLink::judgeEcho(const QString &device, const QByteArray &packet, const Echo &echo) const
 {
+    // The warnings name the message number, which the packet carries.
+    const int message = packet.size() > kMessageByte ? quint8(packet.at(kMessageByte)) : 0;
     if (echo.unreadable)
         return {Delivery::Unchecked, {}, echo.bytes};
     if (echo.bytes == packet)
         return {Delivery::Echoed, {}, echo.bytes};
     if (echo.bytes.isEmpty())
-        return {Delivery::NoEcho, noEchoMessage(device), {}};
+        return {Delivery::NoEcho, noEchoMessage(device, message), {}};
     if (packet.startsWith(echo.bytes))
-        return {Delivery::ShortEcho, shortEchoMessage(device, echo.bytes.size(), packet.size(), kEchoWaitMs),
-                echo.bytes};
-    return {Delivery::WrongEcho, wrongEchoMessage(device), echo.bytes};
+        return {Delivery::ShortEcho,
+                shortEchoMessage(device, message, echo.bytes.size(), packet.size(), kEchoWaitMs), echo.bytes};
+    return {Delivery::WrongEcho, wrongEchoMessage(device, message), echo.bytes};
 }
 
 } // namespace rcx::send

@@ -3,6 +3,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using rcx::send::appendedKeyExceedsLargest;
 using rcx::send::entryAcceptsText;
 using rcx::send::entryRefusesKey;
 
@@ -12,6 +13,8 @@ class TestEntryFilter : public QObject
 private Q_SLOTS:
     void keysRefusedWhateverTheText_data();
     void keysRefusedWhateverTheText();
+    void digitIsJudgedAtTheEnd_data();
+    void digitIsJudgedAtTheEnd();
     void textIsJudgedAsItWouldStand_data();
     void textIsJudgedAsItWouldStand();
 };
@@ -48,6 +51,33 @@ void TestEntryFilter::keysRefusedWhateverTheText()
     QFETCH(QString, typed);
     QFETCH(bool, refused);
     QCOMPARE(entryRefusesKey(Qt::Key(key), typed), refused);
+}
+
+// Each row is the entry's text and the key typed, wherever the caret stands.
+void TestEntryFilter::digitIsJudgedAtTheEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("exceeds");
+    QTest::newRow("6 after 25: 256") << u"25"_s << u"6"_s << true;
+    QTest::newRow("5 after 25: 255") << u"25"_s << u"5"_s << false;
+    QTest::newRow("9 on 25, all selected: judged on 259") << u"25"_s << u"9"_s << true;
+    QTest::newRow("1 on 26, caret at its start: judged on 261") << u"26"_s << u"1"_s << true;
+    QTest::newRow("9 on 12, caret before the 1: judged on 129") << u"12"_s << u"9"_s << false;
+    QTest::newRow("0 after 30: 300") << u"30"_s << u"0"_s << true;
+    QTest::newRow("leading zeros do not count: 9 after 0025") << u"0025"_s << u"9"_s << true;
+    QTest::newRow("a digit on the empty entry") << QString() << u"9"_s << false;
+    QTest::newRow("Backspace ends the number") << u"255"_s << u"\b"_s << false;
+    QTest::newRow("Enter ends the number, even past 255") << u"256"_s << u"\r"_s << false;
+    QTest::newRow("a key that types nothing") << u"255"_s << QString() << false;
+}
+
+void TestEntryFilter::digitIsJudgedAtTheEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(bool, exceeds);
+    QCOMPARE(appendedKeyExceedsLargest(text, typed), exceeds);
 }
 
 // Each row is the text as a key or a paste would leave it, where the caret

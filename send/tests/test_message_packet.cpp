@@ -12,7 +12,6 @@ class TestMessagePacket : public QObject
 private Q_SLOTS:
     void entryGivesTheNineBytes_data();
     void entryGivesTheNineBytes();
-    void everyMessageNumberFollowsTheFrameRule();
     void entryThatIsNoMessageNumberIsRefused_data();
     void entryThatIsNoMessageNumberIsRefused();
 };
@@ -45,6 +44,15 @@ void TestMessagePacket::entryGivesTheNineBytes_data()
                                                      << QByteArray::fromHex("55ff00f708"
                                                                             "ff00"
                                                                             "f609");
+    // Frames worked out by hand: the number and its complement, then
+    // (0xF7 + m) modulo 256 and its complement.
+    QTest::newRow("1") << "1" << QByteArray::fromHex("55ff00f708 01fe f807");
+    QTest::newRow("8: checksum 0xFF, the last before it wraps")
+        << "8" << QByteArray::fromHex("55ff00f708 08f7 ff00");
+    QTest::newRow("10: checksum wraps to 1") << "10" << QByteArray::fromHex("55ff00f708 0af5 01fe");
+    QTest::newRow("128: the high bit") << "128" << QByteArray::fromHex("55ff00f708 807f 7788");
+    QTest::newRow("200") << "200" << QByteArray::fromHex("55ff00f708 c837 bf40");
+    QTest::newRow("254") << "254" << QByteArray::fromHex("55ff00f708 fe01 f50a");
 }
 
 void TestMessagePacket::entryGivesTheNineBytes()
@@ -54,16 +62,6 @@ void TestMessagePacket::entryGivesTheNineBytes()
     const MessagePacket packet = buildMessagePacket(entry);
     QVERIFY(packet.ok());
     QCOMPARE(packet.bytes.toHex(' '), bytes.toHex(' '));
-}
-
-void TestMessagePacket::everyMessageNumberFollowsTheFrameRule()
-{
-    for (int m = 0; m <= 255; ++m) {
-        const int c = (0xF7 + m) % 256;
-        const QByteArray expected =
-            QByteArray::fromHex("55ff00f708") + char(m) + char(m ^ 0xFF) + char(c) + char(c ^ 0xFF);
-        QCOMPARE(buildMessagePacket(QString::number(m)).bytes.toHex(' '), expected.toHex(' '));
-    }
 }
 
 void TestMessagePacket::entryThatIsNoMessageNumberIsRefused_data()

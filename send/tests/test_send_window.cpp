@@ -56,6 +56,15 @@ void closeWindow(QWidget &window, CloseBy how)
     }
 }
 
+// One row for each way of closing.
+void addWaysToClose()
+{
+    QTest::addColumn<CloseBy>("how");
+    QTest::newRow("Quit button") << CloseBy::QuitButton;
+    QTest::newRow("Esc in the entry") << CloseBy::Escape;
+    QTest::newRow("close box") << CloseBy::CloseBox;
+}
+
 QByteArray packetFor(const QString &entry)
 {
     return buildMessagePacket(entry).bytes.toHex(' ');
@@ -225,8 +234,16 @@ void TestSendWindow::editsAreJudgedWhereTheyHappen_data()
         << u"12"_s << 1 << 0 << Edit::Typed << u"9"_s << u"192"_s << 0;
     QTest::newRow("caret before the 5: 2 gives 25")
         << u"5"_s << 0 << 0 << Edit::Typed << u"2"_s << u"25"_s << 0;
-    QTest::newRow("all of 25 selected: 9 replaces it")
-        << u"25"_s << 0 << 2 << Edit::Typed << u"9"_s << u"9"_s << 0;
+    QTest::newRow("all of 25 selected: 9 is judged on 259 and refused")
+        << u"25"_s << 0 << 2 << Edit::Typed << u"9"_s << u"25"_s << 1;
+    QTest::newRow("caret before the 2 of 26: 1 is judged on 261 and refused")
+        << u"26"_s << 0 << 0 << Edit::Typed << u"1"_s << u"26"_s << 1;
+    QTest::newRow("all of 25 selected: 5 is judged on 255 and replaces it")
+        << u"25"_s << 0 << 2 << Edit::Typed << u"5"_s << u"5"_s << 0;
+    QTest::newRow("the 5 of 25 selected: 0 is judged on 250 and gives 20")
+        << u"25"_s << 1 << 1 << Edit::Typed << u"0"_s << u"20"_s << 0;
+    QTest::newRow("all of 25 selected: Backspace clears it")
+        << u"25"_s << 0 << 2 << Edit::Typed << u"\b"_s << QString() << 0;
     QTest::newRow("the 1 of 125 selected: 9 is judged on 925 and refused")
         << u"125"_s << 0 << 1 << Edit::Typed << u"9"_s << u"125"_s << 1;
     QTest::newRow("the 9 of 19 selected: 5 gives 15")
@@ -247,6 +264,8 @@ void TestSendWindow::editsAreJudgedWhereTheyHappen_data()
         << u"5"_s << 0 << 0 << Edit::ContextMenuPaste << u"2"_s << u"25"_s << 0;
     QTest::newRow("paste over a selection: 20 over the 1 of 1 gives 20")
         << u"1"_s << 0 << 1 << Edit::ContextMenuPaste << u"20"_s << u"20"_s << 0;
+    QTest::newRow("paste of 9 over all of 25 is judged as it stands: 9")
+        << u"25"_s << 0 << 2 << Edit::ContextMenuPaste << u"9"_s << u"9"_s << 0;
     QTest::newRow("Shift+Insert of 99999 is refused")
         << QString() << 0 << 0 << Edit::ShiftInsert << u"99999"_s << QString() << 1;
     QTest::newRow("Shift+Insert of 42 pastes it")
@@ -488,10 +507,7 @@ void TestSendWindow::nextSendAfterAFailureTriesAgain()
 
 void TestSendWindow::everyCloseWritesZero_data()
 {
-    QTest::addColumn<CloseBy>("how");
-    QTest::newRow("Quit button") << CloseBy::QuitButton;
-    QTest::newRow("Esc in the entry") << CloseBy::Escape;
-    QTest::newRow("close box") << CloseBy::CloseBox;
+    addWaysToClose();
 }
 
 void TestSendWindow::everyCloseWritesZero()
@@ -530,10 +546,7 @@ protected:
 
 void TestSendWindow::closeDuringAStuckSendIsHonouredAfterIt_data()
 {
-    QTest::addColumn<CloseBy>("how");
-    QTest::newRow("Quit button") << CloseBy::QuitButton;
-    QTest::newRow("Esc in the entry") << CloseBy::Escape;
-    QTest::newRow("close box") << CloseBy::CloseBox;
+    addWaysToClose();
 }
 
 void TestSendWindow::closeDuringAStuckSendIsHonouredAfterIt()
@@ -591,23 +604,27 @@ void TestSendWindow::echoDecidesWhatTheWindowSays_data()
 {
     QTest::addColumn<Peer>("peer");
     QTest::addColumn<QString>("said"); // %1 is the port; empty: no message
-    QTest::newRow("tower echoes: sent as ever, the entry cleared") << Peer::Tower << QString();
-    QTest::newRow("nothing echoed: a warning, the number kept for another try")
+    const QString typeAgain = u"\n\nTo send message 42 again, type 42 and press Enter."_s;
+    QTest::newRow("tower echoes: sent as ever") << Peer::Tower << QString();
+    QTest::newRow("nothing echoed: a warning naming the number")
         << Peer::Silent
-        << u"No infrared tower answered on %1: the message was written to the port, but nothing echoed it "
-           "back. Check that the tower is plugged in and switched on, and that its battery is good.\n\nPress "
-           "Enter to send it again."_s;
-    QTest::newRow("a wrong echo: disturbed light, the number kept for another try")
+        << u"No infrared tower answered on %1: message 42 was written to the port, but nothing echoed it "
+           "back. Check that the tower is plugged in and switched on, and that its battery is good."_s +
+               typeAgain;
+    QTest::newRow("a wrong echo: disturbed light")
         << Peer::ChangedByte
-        << u"The infrared tower on %1 echoed the message wrongly: strong light or another transmitter "
-           "nearby may disturb it.\n\nPress Enter to send it again."_s;
-    QTest::newRow("a short but right echo: said how much came back, the number kept for another try")
+        << u"The infrared tower on %1 echoed message 42 wrongly: strong light or another transmitter "
+           "nearby may disturb it."_s +
+               typeAgain;
+    QTest::newRow("a short but right echo: said how much came back")
         << Peer::FiveBytes
-        << u"The message was written to %1, but only 5 of the 9 bytes came back within 200 ms. A tower whose "
-           "battery is low, or a USB serial adapter that holds bytes back, may cause it.\n\nPress Enter to "
-           "send it again."_s;
+        << u"Message 42 was written to %1, but only 5 of the 9 bytes came back within 200 ms. A tower whose "
+           "battery is low, or a USB serial adapter that holds bytes back, may cause it."_s +
+               typeAgain;
 }
 
+// Whatever the echo, the packet left the port: the number is shown as sent
+// and the entry is cleared and has the focus for the next one.
 void TestSendWindow::echoDecidesWhatTheWindowSays()
 {
     QFETCH(Peer, peer);
@@ -623,26 +640,25 @@ void TestSendWindow::echoDecidesWhatTheWindowSays()
     QTest::keyClick(textEntry(form), Qt::Key_Return);
 
     QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
-    // The packet left the port in every case, so it is shown as sent.
     QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"42"_s);
     QCOMPARE(label(form, u"Label1(1)"_s)->text(), u"Sended"_s);
+    QCOMPARE(textEntry(form)->text(), QString());
     QCOMPARE(QApplication::focusWidget(), textEntry(form));
     QCOMPARE(fake.beeps, 0);
-    if (said.isEmpty()) {
-        QVERIFY(fake.messages.isEmpty());
-        QCOMPARE(textEntry(form)->text(), QString());
-    } else {
-        QCOMPARE(fake.messages, QStringList{said.arg(pty.slavePath())});
-        QCOMPARE(fake.warnings, fake.messages); // with the warning icon
-        QCOMPARE(textEntry(form)->text(), u"42"_s);
-        QCOMPARE(textEntry(form)->selectedText(), u"42"_s);
-        // Enter tries again with the same number: once, no retry of its own.
-        QTest::keyClick(textEntry(form), Qt::Key_Return);
-        QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
-        QCOMPARE(fake.messages.size(), 2);
-    }
+    QCOMPARE(fake.messages, said.isEmpty() ? QStringList{} : QStringList{said.arg(pty.slavePath())});
+    QCOMPARE(fake.warnings, fake.messages); // with the warning icon
+
+    // The number typed again goes out again, once: no retry of the link's own.
+    QTest::keyClicks(textEntry(form), u"42"_s);
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
+    QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
+    QCOMPARE(fake.messages.size(), said.isEmpty() ? 0 : 2);
+    // Enter on the cleared entry sends message 0, as on any empty entry.
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
+    QCOMPARE(pty.read(9).toHex(' '), QByteArray("55 ff 00 f7 08 00 ff f7 08"));
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), QString());
     QCOMPARE(pty.pending(), QByteArray());
-    QCOMPARE(form.link().opens(), said.isEmpty() ? 1 : 2);
+    QCOMPARE(form.link().opens(), 3);
     QVERIFY(form.isVisible());
     form.close();
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));

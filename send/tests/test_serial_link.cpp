@@ -1,3 +1,4 @@
+#include "dialout_rule.h"
 #include "port_failure.h"
 #include "pseudo_terminal.h"
 #include "qt_port_backend.h"
@@ -69,10 +70,6 @@ private Q_SLOTS:
     void portThatCannotBeOpenedIsNamedWithTheReason_data();
     void portThatCannotBeOpenedIsNamedWithTheReason();
     void portInUseIsSaidToBeInUse();
-    void permissionAdviceFollowsTheDeviceMode_data();
-    void permissionAdviceFollowsTheDeviceMode();
-    void otherFailuresGiveNoGroupAdvice();
-    void ownerGroupAndModeAreLookedUpOnTheDevice();
     void deniedDeviceOfTheUserSaysItsModeStandsInTheWay();
     void missingOrEmptyPortListsTheSerialDevices_data();
     void missingOrEmptyPortListsTheSerialDevices();
@@ -202,137 +199,6 @@ void TestSerialLink::portInUseIsSaidToBeInUse()
     QCOMPARE(pty.read(kPacket.size()).toHex(' '), kPacket.toHex(' '));
 }
 
-void TestSerialLink::permissionAdviceFollowsTheDeviceMode_data()
-{
-    QTest::addColumn<QString>("owner");
-    QTest::addColumn<QString>("group"); // empty: the device could not be looked up
-    QTest::addColumn<uint>("mode");
-    QTest::addColumn<QStringList>("said");
-    QTest::addColumn<QStringList>("notSaid");
-    const QStringList noJoining = {u"adduser"_s, u"member of"_s};
-    const QString rules =
-        u"The device's group and mode are set by the system's device rules (udev): a rule "
-        "that gives it the group \"dialout\" with mode 660 lets the members of that group use "
-        "it."_s;
-    QTest::newRow("root:dialout 660: join dialout")
-        << u"root"_s << u"dialout"_s << 0660u
-        << QStringList{u"member of the group \"dialout\""_s, u"sudo adduser alice dialout"_s,
-                       u"log out and log in again"_s}
-        << QStringList{u"Only"_s};
-    QTest::newRow("root:uucp 660: join uucp")
-        << u"root"_s << u"uucp"_s << 0660u << QStringList{u"sudo adduser alice uucp"_s} << QStringList{};
-    QTest::newRow("root:root 660: never join root, only root may use it")
-        << u"root"_s << u"root"_s << 0660u
-        << QStringList{u"Only root may use the port: the device belongs to the group \"root\" (mode 660), "
-                       "which is no group to join."_s,
-                       rules}
-        << noJoining;
-    QTest::newRow("root:dialout 600: the group has no access, so joining it would not help")
-        << u"root"_s << u"dialout"_s << 0600u
-        << QStringList{u"Only root may use the port: its mode 600 gives its group \"dialout\" no read and "
-                       "write access."_s,
-                       rules}
-        << noJoining;
-    QTest::newRow("bob:dialout 640: the group may only read")
-        << u"bob"_s << u"dialout"_s << 0640u
-        << QStringList{u"Only its owner \"bob\" (or root) may use the port: its mode 640"_s} << noJoining;
-    QTest::newRow("the user's own device, 400: its mode stands in the way")
-        << u"alice"_s << u"alice"_s << 0400u
-        << QStringList{u"Your user owns the device, but its mode 400 does not let its owner read and write it."_s,
-                       rules}
-        << noJoining;
-    QTest::newRow("device not looked up: a command that works as typed")
-        << QString() << QString() << 0u << QStringList{u"\"dialout\""_s, u"sudo adduser alice dialout"_s}
-        << QStringList{u"Only"_s};
-}
-
-void TestSerialLink::permissionAdviceFollowsTheDeviceMode()
-{
-    QFETCH(QString, owner);
-    QFETCH(QString, group);
-    QFETCH(uint, mode);
-    QFETCH(QStringList, said);
-    QFETCH(QStringList, notSaid);
-    using rcx::send::OpenFailure;
-    const QString device = u"/dev/ttyS0"_s;
-    OpenFailure failure;
-    failure.error = rcx::send::OpenErrorKind::Permission;
-    failure.reason = u"Permission denied"_s;
-    failure.userName = u"alice"_s;
-    failure.access.known = !group.isEmpty();
-    failure.access.owner = owner;
-    failure.access.group = group;
-    failure.access.rootGroup = group == u"root"_s;
-    failure.access.groupReadWrite = (mode & 060) == 060;
-    failure.access.mode = mode;
-    failure.access.ownedByUser = owner == u"alice"_s;
-    const QString message = rcx::send::openFailureMessage(device, failure);
-    QVERIFY2(
-        message.startsWith(u"The serial port /dev/ttyS0 could not be opened: Permission denied. Nothing was "
-                           "sent. "_s),
-        qPrintable(message));
-    for (const QString &words : said)
-        QVERIFY2(message.contains(words), qPrintable(message));
-    for (const QString &words : notSaid)
-        QVERIFY2(!message.contains(words), qPrintable(message));
-
-    // The user unknown: still a command that works as typed.
-    failure.userName.clear();
-    if ((failure.access.groupReadWrite && !failure.access.rootGroup) || !failure.access.known)
-        QVERIFY(rcx::send::openFailureMessage(device, failure).contains(u"sudo adduser $USER "_s));
-}
-
-void TestSerialLink::otherFailuresGiveNoGroupAdvice()
-{
-    using rcx::send::OpenFailure;
-    using rcx::send::openFailureMessage;
-    const QString device = u"/dev/ttyS0"_s;
-    OpenFailure busy;
-    busy.error = rcx::send::OpenErrorKind::Permission;
-    busy.reason = u"Permission error while locking the device"_s;
-    busy.deviceInUse = true;
-    busy.access = rcx::send::deviceAccess(u"/dev/null"_s);
-    const QString inUse = openFailureMessage(device, busy);
-    QVERIFY2(inUse.contains(u"in use by another program"_s), qPrintable(inUse));
-    QVERIFY2(!inUse.contains(u"group"_s) && !inUse.contains(u"adduser"_s), qPrintable(inUse));
-
-    OpenFailure absent;
-    absent.error = rcx::send::OpenErrorKind::NotFound;
-    absent.reason = u"No such file or directory"_s;
-    absent.missing = true;
-    const QString missing = openFailureMessage(device, absent);
-    QVERIFY2(!missing.contains(u"group"_s) && !missing.contains(u"adduser"_s), qPrintable(missing));
-}
-
-void TestSerialLink::ownerGroupAndModeAreLookedUpOnTheDevice()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"device"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    struct stat status {
-    };
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
-    const struct group *group = ::getgrgid(status.st_gid);
-    const struct passwd *owner = ::getpwuid(status.st_uid);
-    QVERIFY(group && owner);
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup));
-    const rcx::send::DeviceAccess access = rcx::send::deviceAccess(path);
-    QVERIFY(access.known);
-    QCOMPARE(access.group, QString::fromLocal8Bit(group->gr_name));
-    QCOMPARE(access.owner, QString::fromLocal8Bit(owner->pw_name));
-    QCOMPARE(access.rootGroup, status.st_gid == 0);
-    QVERIFY(access.ownedByUser);
-    QVERIFY(access.groupReadWrite);
-    QCOMPARE(access.mode, 0660u);
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    QVERIFY(!rcx::send::deviceAccess(path).groupReadWrite);
-    QCOMPARE(rcx::send::deviceAccess(path).mode, 0440u);
-    QVERIFY(!rcx::send::deviceAccess(dir.filePath(u"absent"_s)).known);
-}
-
 void TestSerialLink::deniedDeviceOfTheUserSaysItsModeStandsInTheWay()
 {
     if (::geteuid() == 0)
@@ -414,18 +280,24 @@ void TestSerialLink::missingOrEmptyPortListsTheSerialDevices()
 
 void TestSerialLink::deniedPortAsAnotherUserFollowsTheDeviceMode_data()
 {
-    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("group"); // a name, or a number the system has no name for
     QTest::addColumn<uint>("mode");
     QTest::addColumn<QString>("said"); // %1 the port
     const QString denied = u"The serial port %1 could not be opened: Permission denied. Nothing was sent."_s;
-    const QString rules = u" The device's group and mode are set by the system's device rules (udev): a rule "
-                          "that gives it the group \"dialout\" with mode 660 lets the members of that group "
-                          "use it."_s;
+    // The rule names the device's own kernel name: the pseudo-terminal's here.
+    const QString rules = rcx::send::testing::dialoutRule(u"nobody"_s).replace(u"\"ttyS0\""_s, u"\"%2\""_s);
+    const QString notJoined =
+        u" Only root may use the port: the device belongs to the group \"%3\" (mode 660), "
+        "whose members have root's powers or near them; that group should not be joined."_s;
     QTest::newRow("root:root 660: no group to join")
-        << u"root"_s << 0660u
+        << u"root"_s << 0660u << denied + QString(notJoined).replace(u"%3"_s, u"root"_s) + rules;
+    QTest::newRow("root:sudo 660: never join sudo")
+        << u"sudo"_s << 0660u << denied + QString(notJoined).replace(u"%3"_s, u"sudo"_s) + rules;
+    QTest::newRow("root:4242 660: a group without a name")
+        << u"4242"_s << 0660u
         << denied +
-               u" Only root may use the port: the device belongs to the group \"root\" (mode 660), which "
-               "is no group to join."_s +
+               u" Only root may use the port: the device belongs to the group 4242, which has no name (mode "
+               "660); that group should not be joined."_s +
                rules;
     QTest::newRow("root:dialout 600: the group has no access")
         << u"dialout"_s << 0600u
@@ -449,20 +321,25 @@ void TestSerialLink::deniedPortAsAnotherUserFollowsTheDeviceMode()
     QFETCH(QString, said);
     if (::geteuid() != 0)
         QSKIP("only root can give the device an owner and group and start the send as another user");
-    const struct group *entry = ::getgrnam(group.toLocal8Bit().constData());
-    if (!entry || !::getpwnam("nobody"))
-        QSKIP("the system has no such group or no user nobody");
+    bool bareNumber = false;
+    const gid_t number = gid_t(group.toUInt(&bareNumber));
+    const struct group *entry = bareNumber ? nullptr : ::getgrnam(group.toLocal8Bit().constData());
+    if ((!entry && !bareNumber) || (bareNumber && ::getgrgid(number)) || !::getpwnam("nobody"))
+        QSKIP("the system has no such group (or a name for the number), or no user nobody");
+    const gid_t gid = entry ? entry->gr_gid : number;
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     const QByteArray slave = QFile::encodeName(pty.slavePath());
-    QCOMPARE(::chown(slave.constData(), 0, entry->gr_gid), 0);
+    QCOMPARE(::chown(slave.constData(), 0, gid), 0);
     QCOMPARE(::chmod(slave.constData(), mode_t(mode)), 0);
     QProcess child;
     child.start(u"setpriv"_s, {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
                                QCoreApplication::applicationFilePath(), u"--send-once"_s, pty.slavePath()});
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), said.arg(pty.slavePath()));
+    const QString kernelName = pty.slavePath().mid(int(qstrlen("/dev/")));
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+             QString(said).replace(u"%2"_s, kernelName).arg(pty.slavePath()));
     QCOMPARE(pty.pending(), QByteArray());
 }
 
@@ -475,15 +352,17 @@ void TestSerialLink::echoIsReadBackAndJudged_data()
     QTest::addColumn<int>("readAtLeast"); // of it, by the link: as far as it shows whether the echo is right
     QTest::addColumn<bool>("waitsItOut"); // the whole wait passes before the link gives up
     const QString noTower =
-        u"No infrared tower answered on %1: the message was written to the port, but nothing "
+        u"No infrared tower answered on %1: message 144 was written to the port, but nothing "
         "echoed it back. Check that the tower is plugged in and switched on, and that its "
-        "battery is good.\n\nPress Enter to send it again."_s;
-    const QString wrong = u"The infrared tower on %1 echoed the message wrongly: strong light or another "
-                          "transmitter nearby may disturb it.\n\nPress Enter to send it again."_s;
+        "battery is good.\n\nTo send message 144 again, type 144 and press Enter."_s;
+    const QString wrong =
+        u"The infrared tower on %1 echoed message 144 wrongly: strong light or another "
+        "transmitter nearby may disturb it.\n\nTo send message 144 again, type 144 and press "
+        "Enter."_s;
     const QString fiveOfNine =
-        u"The message was written to %1, but only 5 of the 9 bytes came back within "
+        u"Message 144 was written to %1, but only 5 of the 9 bytes came back within "
         "200 ms. A tower whose battery is low, or a USB serial adapter that holds bytes "
-        "back, may cause it.\n\nPress Enter to send it again."_s;
+        "back, may cause it.\n\nTo send message 144 again, type 144 and press Enter."_s;
     QByteArray changed = kPacket;
     changed[5] = char(changed[5] ^ 0x01);
     QTest::newRow("tower repeats the packet: sent, nothing to say, no waiting it out")

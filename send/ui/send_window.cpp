@@ -1,6 +1,7 @@
 #include "send_window.h"
 
 #include "entry_filter.h"
+#include "held_input.h"
 #include "label_font.h"
 #include "message_packet.h"
 
@@ -32,13 +33,15 @@ public:
     }
 };
 
-// Swallows the keys the entry refuses outright, with a beep, before the entry
-// sees them.
+// Swallows, with a beep, before the entry sees them, the keys the entry
+// refuses outright and the digits that would take it above 255 when put at
+// its end. A digit that passes goes on to the validator, which judges it
+// where the caret stands.
 class EntryKeyFilter : public QObject
 {
 public:
-    EntryKeyFilter(std::function<void()> refused, QObject *parent)
-        : QObject(parent), m_refused(std::move(refused))
+    EntryKeyFilter(std::function<void()> refused, QLineEdit *entry)
+        : QObject(entry), m_entry(entry), m_refused(std::move(refused))
     {
     }
 
@@ -47,7 +50,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (entryRefusesKey(Qt::Key(key->key()), key->text())) {
+            if (entryRefusesKey(Qt::Key(key->key()), key->text()) ||
+                appendedKeyExceedsLargest(m_entry->text(), key->text())) {
                 m_refused();
                 return true;
             }
@@ -56,6 +60,7 @@ protected:
     }
 
 private:
+    QLineEdit *m_entry;
     std::function<void()> m_refused;
 };
 
@@ -76,9 +81,8 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     : Form(u"PC Send Messages"_s, kClientWidth, kClientHeight, parent), m_link(portName)
 {
     setObjectName(u"Form1"_s);
-    LabelStyle rightAligned;
-    rightAligned.alignment = Qt::AlignRight;
-    m_promptLabel = addLabel(u"Enter the message number to send to the RCX:"_s, kPromptPlace, rightAligned);
+    m_promptLabel = addLabel(u"Enter the message number to send to the RCX:"_s, kPromptPlace,
+                             LabelStyle{}.withAlignment(Qt::AlignRight));
     m_promptLabel->setObjectName(u"Label2"_s);
     m_valueCaptionLabel = addLabel(u"Value"_s, kValueCaptionPlace);
     m_valueCaptionLabel->setObjectName(u"Label1(0)"_s);
@@ -87,9 +91,7 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     m_entry->setObjectName(u"Text1"_s);
     m_sentCaptionLabel = addLabel(u"Sended"_s, kSentCaptionPlace);
     m_sentCaptionLabel->setObjectName(u"Label1(1)"_s);
-    LabelStyle bordered;
-    bordered.singleBorder = true;
-    m_lastSentLabel = addLabel(u"Value"_s, kLastSentPlace, bordered);
+    m_lastSentLabel = addLabel(u"Value"_s, kLastSentPlace, LabelStyle{}.withSingleBorder());
     m_lastSentLabel->setObjectName(u"Label1(2)"_s);
     m_sendButton = addButton(u"send"_s, kSendPlace);
     m_sendButton->setObjectName(u"Command1"_s);
@@ -103,20 +105,40 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     m_entry->setValidator(new EntryValidator(m_entry));
     m_entry->installEventFilter(new EntryKeyFilter([this] { beep(); }, m_entry));
     connect(m_entry, &QLineEdit::inputRejected, this, [this] { beep(); });
+    m_heldInput = new HeldInput(this);
     connect(m_sendButton, &QPushButton::clicked, this, &SendWindow::sendMessage);
     connect(m_quitButton, &QPushButton::clicked, this, &SendWindow::quit);
 }
 
 void SendWindow::sendMessage()
 {
-    // A click or Enter while a send is under way is no second, nested send.
-    if (m_sending)
+    if (m_sending) {
+        // Enter or a click on "send" made during a send: fetched once it has
+        // ended, it sends next, and what came after it waits for that send
+        // (a timer's click is no user's and starts no second send inside
+        // this one).
+        if (m_fetchingHeldInput && !m_closeRequested) {
+            ++m_sendsDue;
+            m_heldInput->setHolding(true);
+        }
         return;
+    }
+    sendOnce();
+    while (m_sendsDue > 0) {
+        --m_sendsDue;
+        sendOnce();
+    }
+    if (m_closeRequested)
+        close();
+}
+
+void SendWindow::sendOnce()
+{
     const QString text = m_entry->text();
     const MessagePacket packet = buildMessagePacket(text);
     if (!packet.ok()) {
         // Only text set past the entry's filter can stand here. It is never
-        // sent as some other number; selected, a digit typed replaces it.
+        // sent as some other number; selected, Backspace clears it.
         beep();
         m_entry->selectAll();
         m_entry->setFocus();
@@ -124,28 +146,32 @@ void SendWindow::sendMessage()
     }
     m_sending = true;
     const SendOutcome outcome = m_link.send(packet.bytes);
-    // A packet that left the port is shown as sent even when no tower echoed
-    // it: some adapters do not echo, so that is a warning, not a failure.
-    if (outcome.written())
+    if (outcome.written()) {
+        // A packet that left the port is sent, even when no tower echoed it
+        // (some adapters do not echo): the entry is cleared for the next
+        // number, and a warning names the number for another try.
         showLastSent(text);
-    if (outcome.ok()) {
         m_entry->clear();
     } else {
-        // The number stays, selected, so Enter tries again and a digit replaces it.
+        // Nothing went out: the number stays, selected, so Enter tries again
+        // and Backspace clears it.
         m_entry->selectAll();
     }
     m_entry->setFocus();
-    // The user input held back during the send arrives now, while the send
-    // still counts as running: Esc or the close box is remembered, digits land
-    // in the entry as it now stands.
+    // The keys and clicks made during the send waited in the system's queue
+    // (or, after a second Enter, here); they come now, in order, before any
+    // warning: digits land in the cleared entry, Esc or the close box is
+    // remembered, Enter or "send" sends next.
+    m_fetchingHeldInput = true;
+    m_heldInput->setHolding(false);
+    m_heldInput->replay();
     QCoreApplication::processEvents();
+    m_fetchingHeldInput = false;
     m_sending = false;
     if (!outcome.message.isEmpty()) {
         showWarning(outcome.message);
         m_entry->setFocus();
     }
-    if (m_closeRequested)
-        close();
 }
 
 // The box holds three digits; a number sent with leading zeros is shown in a

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace rcx::send {
 
+class HeldInput;
+
 // The message sender: the user types a message number from 0 to 255 and
 // presses "send"; the packet goes out on the serial port and the number is
 // shown as the last one sent. Closing the window reports "0".
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void quit();
 
 private:
+    void sendOnce();
     void showLastSent(const QString &text);
 
     QLabel *m_promptLabel = nullptr;
@@ -40,8 +43,11 @@ private:
     QPushButton *m_quitButton = nullptr;
 
     SerialLink m_link;
+    HeldInput *m_heldInput = nullptr;
     bool m_sending = false;
-    bool m_closeRequested = false; // during a send; honoured once it has ended
+    bool m_fetchingHeldInput = false; // the input made during a send comes in
+    int m_sendsDue = 0;               // Enter or "send" made during a send, sent after it in turn
+    bool m_closeRequested = false;    // during a send; honoured once it has ended
 };
 
 } // namespace rcx::send

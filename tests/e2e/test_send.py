@@ -37,8 +37,9 @@ class PseudoTerminal:
     answer_as(kind) puts a peer on the line that reads everything written to it:
     "tower" repeats every byte at once, as an infrared tower does; "silent" repeats
     nothing (no tower, or an adapter that does not echo); "changed" repeats each
-    packet with its message byte changed, as disturbed light would. What the peer
-    read is what read() returns."""
+    packet with its message byte changed, as disturbed light would; "slow" repeats
+    every byte, but only 100 ms after it came, as a tower behind a slow adapter
+    might. What the peer read is what read() returns."""
 
     PACKET = 9
 
@@ -51,10 +52,12 @@ class PseudoTerminal:
         self._stop = threading.Event()
         self._arrived = threading.Condition()
         self._received = bytearray()
+        # Called by the peer once a packet has come whole, before its echo.
+        self.after_packet = None
 
     def answer_as(self, kind):
         """Puts a peer of that kind on the line; one already there stays (one kind per line)."""
-        assert kind in ("tower", "silent", "changed")
+        assert kind in ("tower", "silent", "changed", "slow")
         if self._peer:
             assert self._kind == kind
             return
@@ -73,12 +76,18 @@ class PseudoTerminal:
             except OSError:
                 return
             echo = bytearray()
+            if kind == "slow":
+                time.sleep(0.1)
+            packets_ended = False
             for byte in data:
-                if kind == "tower":
+                if kind in ("tower", "slow"):
                     echo.append(byte)
                 elif kind == "changed":
                     echo.append(byte ^ 0x01 if position == 5 else byte)
                 position = (position + 1) % self.PACKET
+                packets_ended = packets_ended or position == 0
+            if packets_ended and self.after_packet:
+                self.after_packet()
             if echo:
                 os.write(self.master, bytes(echo))
             with self._arrived:
@@ -137,9 +146,13 @@ class PseudoTerminal:
 PRIVATE_LOCKS = 'mount -t tmpfs tmpfs "$(readlink -f /var/lock)"'
 
 
-def bound_over_port_one(source):
-    """A wrapper that starts the program with source bind-mounted over port 1."""
-    script = f"{PRIVATE_LOCKS} && mount --bind {shlex.quote(source)} {PORT_ONE} && exec \"$0\""
+def bound_over_port_one(source, lock_folder=None):
+    """A wrapper that starts the program with source bind-mounted over port 1, and
+    lock_folder (when given) over the serial lock folder."""
+    locks = PRIVATE_LOCKS
+    if lock_folder:
+        locks = f'mount --bind {shlex.quote(lock_folder)} "$(readlink -f /var/lock)"'
+    script = f"{locks} && mount --bind {shlex.quote(source)} {PORT_ONE} && exec \"$0\""
     return ["unshare", "--mount", "--propagation", "private", "sh", "-c", script]
 
 
@@ -166,11 +179,11 @@ class SendTestCase(HostTestCase):
         self.pty = PseudoTerminal()
         self.addCleanup(self.pty.close)
 
-    def start_on_pty(self, peer="tower"):
+    def start_on_pty(self, peer="tower", lock_folder=None):
         """Starts send on the pty with a peer of that kind (None: nothing reads the line)."""
         if peer:
             self.pty.answer_as(peer)
-        program = self.start("send", wrapper=bound_over_port_one(self.pty.path))
+        program = self.start("send", wrapper=bound_over_port_one(self.pty.path, lock_folder))
         return program, program.window(CAPTION)
 
     def send(self, window, keys):
@@ -218,7 +231,9 @@ class SendingTest(SendTestCase):
             ("Backspace works", ["1", "2", "BackSpace", "7"], 17),
             ("caret before the 1 of 12: 9 is judged on 912 and refused", ["1", "2", "Home", "9"], 12),
             ("caret between 1 and 2: 9 gives 192", ["1", "2", "Left", "9"], 192),
-            ("all of 25 selected: 9 replaces it", ["2", "5", "shift+Home", "9"], 9),
+            ("all of 25 selected: 9 is judged on 259 and refused", ["2", "5", "shift+Home", "9"], 25),
+            ("caret before the 2 of 26: 1 is judged on 261 and refused", ["2", "6", "Home", "1"], 26),
+            ("all of 25 selected: 5 replaces it", ["2", "5", "shift+Home", "5"], 5),
             ("Ctrl+V does not paste", ["8", "ctrl+v"], 8),
         ]
         program, window = self.start_on_pty()
@@ -342,7 +357,7 @@ class EchoTest(SendTestCase):
         self.assertEqual(self.visible_windows(program), 1, "a message box appeared")
         self.assertEqual(self.pty.pending(), b"")
 
-    def assertWarnsAndKeepsTheNumber(self, peer, screenshot):
+    def assertWarnsAndClearsTheEntry(self, peer, screenshot):
         self.write("result.log", b"an older, longer result\r\n")
         program, window = self.start_on_pty(peer)
         window.type("42")
@@ -353,7 +368,8 @@ class EchoTest(SendTestCase):
         box.key("Return")
         self.assertMessageBoxGone()
         self.assertTrue(program.running())
-        # The number stayed in the entry: Enter sends it again, once, and warns again.
+        # The entry was cleared as after every send: the number typed again goes out again.
+        window.type("42")
         window.key("Return")
         self.assertEqual(self.pty.read(9).hex(" "), packet(42).hex(" "))
         self.message_box(program).key("Return")
@@ -365,10 +381,84 @@ class EchoTest(SendTestCase):
         self.assertResult(b"0\r\n")
 
     def test_silent_line_warns_that_no_tower_answered(self):
-        self.assertWarnsAndKeepsTheNumber("silent", "send-no-tower.png")
+        self.assertWarnsAndClearsTheEntry("silent", "send-no-tower.png")
 
     def test_changed_echo_warns_of_disturbed_light(self):
-        self.assertWarnsAndKeepsTheNumber("changed", "send-wrong-echo.png")
+        self.assertWarnsAndClearsTheEntry("changed", "send-wrong-echo.png")
+
+    def test_input_during_a_send_is_handled_after_it_in_order(self):
+        """A second Enter or the second click of a double-click on "send", made while
+        the first send waits for a slow echo, sends the cleared entry after it."""
+        program, window = self.start_on_pty("slow")
+        for how in ("two Enters", "double-click on send"):
+            with self.subTest(how):
+                window.type("42")
+                if how == "two Enters":
+                    window.key("Return", "Return", delay_ms=20)
+                else:
+                    window.double_click(180, 88)
+                self.assertEqual(self.pty.read(9).hex(" "), packet(42).hex(" "))
+                self.assertEqual(self.pty.read(9).hex(" "), packet(0).hex(" "))
+                self.assertEqual(self.pty.pending(), b"")
+        # Digits typed during a send land in the entry once it has ended; those
+        # typed after a second Enter, once the send that Enter asked for has.
+        window.key("1", "Return", "2", "5", delay_ms=20)
+        self.assertEqual(self.pty.read(9).hex(" "), packet(1).hex(" "))
+        self.assertStaysOpen(program)
+        window.key("Return", "Return", "7", delay_ms=20)
+        self.assertEqual(self.pty.read(9).hex(" "), packet(25).hex(" "))
+        self.assertEqual(self.pty.read(9).hex(" "), packet(0).hex(" "))
+        self.assertStaysOpen(program)
+        window.key("Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(7).hex(" "))
+        self.assertEqual(self.pty.pending(), b"")
+        self.assertEqual(self.visible_windows(program), 1, "a message box appeared")
+
+
+class LockTest(SendTestCase):
+    """Another program's lock file on port 1, in the forms serial programs write."""
+
+    def test_a_live_lock_refuses_the_send_and_stays(self):
+        import struct
+        holder = subprocess.Popen(["sleep", "60"])
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        forms = [
+            ("ten-character text", f"{holder.pid:10d}\n".encode()),
+            ("Qt's form", f"{holder.pid}\nminicom\nlab-pc\n".encode()),
+            ("binary", struct.pack("=i", holder.pid)),
+            ("PID 1", f"{1:10d}\n".encode()),
+        ]
+        for name, content in forms:
+            with self.subTest(name):
+                folder = self.path(f"locks-{forms.index((name, content))}")
+                os.mkdir(folder)
+                lock = os.path.join(folder, "LCK..ttyS0")
+                with open(lock, "wb") as file:
+                    file.write(content)
+                program, window = self.start_on_pty("tower", lock_folder=folder)
+                window.key("7", "Return")
+                box = self.message_box(program)
+                if name == "ten-character text":
+                    self.keep_screenshot(self.display, "send-port-locked.png")
+                box.key("Return")
+                self.assertMessageBoxGone()
+                self.assertEqual(self.pty.pending(), b"", "the packet went out on a locked port")
+                with open(lock, "rb") as file:
+                    self.assertEqual(file.read(), content, "the lock was broken")
+                window.key("Escape")
+                self.assertEnds(program)
+
+    def test_a_lock_whose_process_is_gone_is_stale(self):
+        ended = subprocess.run(["sh", "-c", "echo $$"], capture_output=True, check=True)
+        folder = self.path("locks")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "LCK..ttyS0"), "wb") as file:
+            file.write(f"{int(ended.stdout):10d}\n".encode())
+        program, window = self.start_on_pty("tower", lock_folder=folder)
+        window.key("7", "Return")
+        self.assertEqual(self.pty.read(9).hex(" "), packet(7).hex(" "))
+        self.assertEqual(self.visible_windows(program), 1, "a message box appeared")
 
 
 class StuckPortTest(SendTestCase):

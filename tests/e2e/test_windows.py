@@ -394,6 +394,29 @@ class SendTest(WineTestCase):
         self.assertResult(b"0\r\n")
         self.assertEqual(self.pty.pending(), b"")
 
+    def test_keys_and_clicks_during_a_send_come_after_it_in_order(self):
+        """Enters and the second click of a double-click made while a send waits
+        for a slow echo each send the cleared entry after it: message 0."""
+        self.pty.answer_as("slow")
+        # The next send may open before this case reads the packet.
+        self.pty.after_packet = lambda: forget_parity(self.pty)
+        program = self.start("send")
+        window = program.window("PC Send Messages", timeout=30)
+        window.key("4", "2")
+        window.key("Return", "Return", "Return", delay_ms=20)
+        for number in (42, 0, 0):
+            self.assertEqual(self.read_packet(), packet(number).hex(" "))
+        window.key("7")
+        window.double_click(180, 88)
+        for number in (7, 0):
+            self.assertEqual(self.read_packet(), packet(number).hex(" "))
+        time.sleep(0.5)
+        self.assertEqual(self.pty.pending(), b"")
+        self.assertEqual(self.visible("send"), [], "a message box for an echoed send")
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(b"0\r\n")
+
 
 if __name__ == "__main__":
     unittest.main()
