@@ -335,7 +335,7 @@ void TestPlotwellWindow::graduationLabelsLeaveOutOnlyWhatWouldOverlap()
     FakeToolkit fake;
     WorkingDirectory dir; // no datalog.dat: the initial chart stays
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     fake.promptAnswers.enqueue(u"2.5"_s);
     Q_EMIT chart.axisActivated(ChartAxis::Records);
