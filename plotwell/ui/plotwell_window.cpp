@@ -2,11 +2,11 @@
 
 #include "chart_export.h"
 #include "chart_grid.h"
-#include "chart_print.h"
 #include "chart_view.h"
 #include "file_writer.h"
 #include "graduation.h"
 #include "grid_text.h"
+#include "picture_actions.h"
 #include "series_menu.h"
 #include "twips.h"
 
@@ -16,8 +16,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -37,9 +35,6 @@ constexpr TwipsRect kStatusPlace{1560, 4560, 4215, 375};
 // The smallest client area at which the button, the status line and the chart's plot all stay in view.
 constexpr int kMinimumClientWidth = 5400;
 constexpr int kMinimumClientHeight = 4500;
-
-// What "Save data as CSV..." offers.
-const FileType kCsvType{u"CSV file"_s, {u"csv"_s}};
 
 } // namespace
 
@@ -74,13 +69,8 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     connect(m_chart, &ChartView::axisActivated, this, &PlotwellWindow::askGraduation);
     connect(m_chart, &ChartView::seriesActivated, this, &PlotwellWindow::toggleSeriesAxis);
 
-    m_choosePath = [this](const SaveRequest &request) { return chooseSavePath(this, request); };
-    m_choosePrinter = [this](QPrinter &printer) {
-        QPrintDialog dialog(&printer, this);
-        // The chart is one page: there is no range of pages to choose.
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        return dialog.exec() == QDialog::Accepted;
-    };
+    m_pictures = new PictureActions(this, {u"chart"_s, u"datalog"_s, kChartTitle, u"Plotwell"_s},
+                                    [this] { return m_chart->size(); }, chartPainter(*m_chart));
     buildChartMenu();
     bindChartKeys();
 }
@@ -88,27 +78,18 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
 // The chart's right-click menu: its exports, then the view and the series.
 void PlotwellWindow::buildChartMenu()
 {
-    m_saveImageAction = new QAction(u"Save chart as image..."_s, this);
-    m_saveImageAction->setObjectName(u"saveImageAction"_s);
-    m_copyImageAction = new QAction(u"Copy chart image"_s, this);
-    m_copyImageAction->setObjectName(u"copyImageAction"_s);
     m_copyDataAction = new QAction(u"Copy data"_s, this);
     m_copyDataAction->setObjectName(u"copyDataAction"_s);
     m_saveDataAction = new QAction(u"Save data as CSV..."_s, this);
     m_saveDataAction->setObjectName(u"saveDataAction"_s);
-    m_printAction = new QAction(u"Print..."_s, this);
-    m_printAction->setObjectName(u"printAction"_s);
     m_resetViewAction = new QAction(u"Reset view"_s, this);
     m_resetViewAction->setObjectName(u"resetViewAction"_s);
-    connect(m_saveImageAction, &QAction::triggered, this, &PlotwellWindow::saveChartImageAs);
-    connect(m_copyImageAction, &QAction::triggered, this, &PlotwellWindow::copyChartImage);
     connect(m_copyDataAction, &QAction::triggered, this, &PlotwellWindow::copyChartData);
     connect(m_saveDataAction, &QAction::triggered, this, &PlotwellWindow::saveChartDataAs);
-    connect(m_printAction, &QAction::triggered, this, &PlotwellWindow::printChartWithDialog);
     connect(m_resetViewAction, &QAction::triggered, m_chart, &ChartView::resetView);
     m_chartMenu = new QMenu(this);
-    m_chartMenu->addActions(
-        {m_saveImageAction, m_copyImageAction, m_copyDataAction, m_saveDataAction, m_printAction});
+    m_chartMenu->addActions({m_pictures->saveImage(), m_pictures->copyImage(), m_copyDataAction, m_saveDataAction,
+                             m_pictures->print()});
     addViewEntries();
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_chart, &QWidget::customContextMenuRequested, this, &PlotwellWindow::showChartMenu);
@@ -136,13 +117,11 @@ void PlotwellWindow::addViewEntries()
 void PlotwellWindow::bindChartKeys()
 {
     m_copyDataAction->setShortcut(QKeySequence::Copy);
-    m_saveImageAction->setShortcut(QKeySequence::Save);
-    m_printAction->setShortcut(QKeySequence::Print);
     m_previousViewAction->setShortcuts(
         {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Left)});
     m_resetViewAction->setShortcut(QKeySequence(Qt::Key_Home));
     for (QAction *action :
-         {m_copyDataAction, m_saveImageAction, m_printAction, m_previousViewAction, m_resetViewAction}) {
+         {m_copyDataAction, m_pictures->saveImage(), m_pictures->print(), m_previousViewAction, m_resetViewAction}) {
         action->setShortcutContext(Qt::WidgetShortcut);
         action->setShortcutVisibleInContextMenu(true);
         m_chart->addAction(action);
@@ -234,44 +213,18 @@ void PlotwellWindow::showChartMenu(const QPoint &pos)
     m_chartMenu->popup(m_chart->mapToGlobal(pos));
 }
 
-void PlotwellWindow::saveChartImageAs()
-{
-    const QList<FileType> types = pictureFileTypes();
-    const SaveChoice choice =
-        m_choosePath({u"Save chart as image"_s, fileDialogFilters(types), u"datalog.png"_s});
-    if (!choice.path.isEmpty())
-        saveChartImage(saveTarget(types, choice.type, choice.path));
-}
-
-bool PlotwellWindow::saveChartImage(const QString &path)
-{
-    return saveChartImage(saveTarget(pictureFileTypes(), 0, path));
-}
-
-bool PlotwellWindow::saveChartImage(const SaveTarget &target)
-{
-    const QString reason = savePictureFile(target, [this](PictureKind kind) {
-        return chartPictureFile(*m_chart, kind, m_chart->devicePixelRatioF());
-    });
-    if (reason.isEmpty())
-        return true;
-    showMessage(
-        u"The chart could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(target.path), reason));
-    return false;
-}
-
 void PlotwellWindow::saveChartDataAs()
 {
-    const QList<FileType> types{kCsvType};
+    const QList<FileType> types{csvFileType()};
     const SaveChoice choice =
-        m_choosePath({u"Save data as CSV"_s, fileDialogFilters(types), u"datalog.csv"_s});
+        m_pictures->choosePath({u"Save data as CSV"_s, fileDialogFilters(types), u"datalog.csv"_s});
     if (!choice.path.isEmpty())
         saveChartData(saveTarget(types, choice.type, choice.path));
 }
 
 bool PlotwellWindow::saveChartData(const QString &path)
 {
-    return saveChartData(saveTarget({kCsvType}, 0, path));
+    return saveChartData(saveTarget({csvFileType()}, 0, path));
 }
 
 bool PlotwellWindow::saveChartData(const SaveTarget &target)
@@ -286,25 +239,9 @@ bool PlotwellWindow::saveChartData(const SaveTarget &target)
     return false;
 }
 
-void PlotwellWindow::printChartWithDialog()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    prepareChartPrinter(printer);
-    if (!m_choosePrinter(printer))
-        return;
-    const QString reason = printChart(*m_chart, printer);
-    if (!reason.isEmpty())
-        showMessage(u"The chart could not be printed: %1"_s.arg(reason));
-}
-
 void PlotwellWindow::copyChartData()
 {
     QGuiApplication::clipboard()->setText(gridAsTabSeparatedText(m_chart->grid()));
-}
-
-void PlotwellWindow::copyChartImage()
-{
-    QGuiApplication::clipboard()->setImage(chartBitmap(*m_chart, m_chart->devicePixelRatioF()));
 }
 
 void PlotwellWindow::repaintChart()
