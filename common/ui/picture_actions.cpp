@@ -5,9 +5,12 @@
 #include "toolkit.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImageWriter>
+#include <QMimeData>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QWidget>
@@ -83,7 +86,17 @@ bool PictureActions::save(const SaveTarget &target)
 
 void PictureActions::copyToClipboard()
 {
-    QGuiApplication::clipboard()->setImage(renderBitmap(m_paint, m_size(), m_window->devicePixelRatioF()));
+    const QImage image = renderBitmap(m_paint, m_size(), m_window->devicePixelRatioF());
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImageWriter(&png, "png").write(image);
+    auto *copied = new QMimeData;
+    // The PNG made now, first of the formats: when the program ends, the
+    // clipboard manager takes it whole at once, where Qt would encode each of
+    // its image formats anew while the manager waits.
+    copied->setData(u"image/png"_s, png.data());
+    copied->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(copied);
 }
 
 void PictureActions::printWithDialog()
