@@ -43,18 +43,20 @@ inline PdfPage pdfPageWords(const QByteArray &pdf)
         return page;
     }
     QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                               QStringLiteral("-l"), QStringLiteral("1"), file.fileName(),
-                                               QStringLiteral("-")});
-    if (!reader.waitForFinished(30000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
-        page.error = QStringLiteral("pdftotext failed: ") + QString::fromLocal8Bit(reader.readAllStandardError());
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                  QStringLiteral("1"), file.fileName(), QStringLiteral("-")});
+    if (!reader.waitForFinished(30000) || reader.exitStatus() != QProcess::NormalExit ||
+        reader.exitCode() != 0) {
+        page.error =
+            QStringLiteral("pdftotext failed: ") + QString::fromLocal8Bit(reader.readAllStandardError());
         return page;
     }
     const QString html = QString::fromUtf8(reader.readAllStandardOutput());
     static const QRegularExpression kPage(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
-    static const QRegularExpression kWord(
-        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">"
-                       "([^<]*)</word>"));
+    static const QRegularExpression kWord(QStringLiteral(
+        "<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">"
+        "([^<]*)</word>"));
     const QRegularExpressionMatch size = kPage.match(html);
     if (!size.hasMatch()) {
         page.error = QStringLiteral("pdftotext found no page");
@@ -72,7 +74,8 @@ inline PdfPage pdfPageWords(const QByteArray &pdf)
                                         QPointF(word.captured(3).toDouble(), word.captured(4).toDouble()))});
     }
     std::sort(page.words.begin(), page.words.end(), [](const PdfWord &a, const PdfWord &b) {
-        return std::make_tuple(a.text, a.box.left(), a.box.top()) < std::make_tuple(b.text, b.box.left(), b.box.top());
+        return std::make_tuple(a.text, a.box.left(), a.box.top()) <
+               std::make_tuple(b.text, b.box.left(), b.box.top());
     });
     return page;
 }

@@ -174,8 +174,8 @@ void TestPrintDialog::refusesWhatIsNoRegularFileUnopened()
     QVERIFY(stayedOpen);
     QCOMPARE(fake.warnings.size(), 1);
     const QString warning = fake.warnings[0];
-    QVERIFY2(warning.startsWith(path) && warning.contains(u"which is not a regular file."_s) ==
-                                             (name == Name::LinkToFifo),
+    QVERIFY2(warning.startsWith(path) &&
+                 warning.contains(u"which is not a regular file."_s) == (name == Name::LinkToFifo),
              qPrintable(warning));
     QVERIFY2(warning.endsWith(u"\nPlease choose a different file name."_s), qPrintable(warning));
     QVERIFY(printer.outputFileName().isEmpty());

@@ -47,21 +47,23 @@ QAction *PictureActions::addAction(const QString &text, const QString &name)
 
 void PictureActions::setPathChooser(PathChooser chooser)
 {
-    m_choosePath = chooser ? std::move(chooser)
-                           : PathChooser([this](const SaveRequest &request) { return chooseSavePath(m_window, request); });
+    m_choosePath = chooser ? std::move(chooser) : PathChooser([this](const SaveRequest &request) {
+        return chooseSavePath(m_window, request);
+    });
 }
 
 void PictureActions::setPrinterChooser(PrinterChooser chooser)
 {
-    m_choosePrinter = chooser ? std::move(chooser)
-                              : PrinterChooser([this](QPrinter &printer) { return choosePrinter(m_window, printer); });
+    m_choosePrinter =
+        chooser ? std::move(chooser)
+                : PrinterChooser([this](QPrinter &printer) { return choosePrinter(m_window, printer); });
 }
 
 void PictureActions::saveAs()
 {
     const QList<FileType> types = pictureFileTypes();
-    const SaveChoice choice = m_choosePath({u"Save %1 as image"_s.arg(m_document.noun), fileDialogFilters(types),
-                                            m_document.fileStem + u".png"_s});
+    const SaveChoice choice = m_choosePath({u"Save %1 as image"_s.arg(m_document.noun),
+                                            fileDialogFilters(types), m_document.fileStem + u".png"_s});
     if (!choice.path.isEmpty())
         save(saveTarget(types, choice.type, choice.path));
 }
@@ -106,7 +108,8 @@ void PictureActions::printWithDialog()
     printer.setDocName(m_document.title);
     printer.setCreator(m_document.creator);
     // The page turned as the picture is: landscape for one wider than tall.
-    printer.setPageOrientation(size.width() >= size.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageOrientation(size.width() >= size.height() ? QPageLayout::Landscape
+                                                             : QPageLayout::Portrait);
     printer.setFromTo(1, 1);
     if (m_choosePrinter(printer))
         printOn(printer);
@@ -122,8 +125,8 @@ bool PictureActions::printOn(QPrinter &printer)
         return true;
     const QString target = toFile ? u"to "_s + QDir::toNativeSeparators(printer.outputFileName())
                                   : u"on "_s + printer.printerName();
-    toolkit().showMessage(m_window,
-                          u"The %1 could not be printed %2: %3"_s.arg(m_document.noun, target.trimmed(), reason));
+    toolkit().showMessage(
+        m_window, u"The %1 could not be printed %2: %3"_s.arg(m_document.noun, target.trimmed(), reason));
     return false;
 }
 

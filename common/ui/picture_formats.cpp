@@ -25,11 +25,11 @@ namespace {
 // Suffixes people type for pictures, documents and data that no save of the
 // suite writes: such a name is refused rather than given other bytes. Those
 // the suite does write are among the refused where another type is offered.
-const QStringList kForeignSuffixes{u"gif"_s, u"tif"_s,  u"tiff"_s, u"webp"_s, u"eps"_s, u"ps"_s,  u"emf"_s,
-                                   u"wmf"_s, u"ico"_s,  u"heic"_s, u"avif"_s, u"jp2"_s, u"xpm"_s, u"ppm"_s,
-                                   u"svgz"_s, u"tsv"_s, u"xls"_s,  u"xlsx"_s, u"ods"_s,
+const QStringList kForeignSuffixes{
+    u"gif"_s,  u"tif"_s, u"tiff"_s, u"webp"_s, u"eps"_s,  u"ps"_s,  u"emf"_s, u"wmf"_s,  u"ico"_s, u"heic"_s,
+    u"avif"_s, u"jp2"_s, u"xpm"_s,  u"ppm"_s,  u"svgz"_s, u"tsv"_s, u"xls"_s, u"xlsx"_s, u"ods"_s,
 #ifndef SUITE_HAS_SVG
-                                   u"svg"_s,
+    u"svg"_s,
 #endif
 };
 
@@ -231,7 +231,8 @@ QTransform fitInto(const QSizeF &area, const QSize &picture)
         return {};
     const double scale = std::min(area.width() / picture.width(), area.height() / picture.height());
     QTransform placement;
-    placement.translate((area.width() - scale * picture.width()) / 2, (area.height() - scale * picture.height()) / 2);
+    placement.translate((area.width() - scale * picture.width()) / 2,
+                        (area.height() - scale * picture.height()) / 2);
     placement.scale(scale, scale);
     return placement;
 }
@@ -259,7 +260,8 @@ QString savePictureFile(const SaveTarget &target, const std::function<PictureFil
 {
     if (!target.reason.isEmpty())
         return target.reason;
-    const PictureFormat *format = target.type ? pictureFormatWithSuffix(target.type->suffixes.value(0)) : nullptr;
+    const PictureFormat *format =
+        target.type ? pictureFormatWithSuffix(target.type->suffixes.value(0)) : nullptr;
     if (!format)
         return u"no picture format was chosen"_s;
     const PictureFile picture = render(format->kind);

@@ -205,7 +205,8 @@ void TestPathsketchSaveFaults::placesThatTakeNoPicture_data()
     QTest::addColumn<Place>("place");
     QTest::addColumn<QString>("reason");
     for (const QString &suffix : {u"png"_s, kPrint}) {
-        QTest::addRow("%s onto a FIFO", qPrintable(suffix)) << suffix << Place::Fifo << u"Not a regular file"_s;
+        QTest::addRow("%s onto a FIFO", qPrintable(suffix))
+            << suffix << Place::Fifo << u"Not a regular file"_s;
         QTest::addRow("%s onto a link to a FIFO", qPrintable(suffix))
             << suffix << Place::LinkToFifo << u"Links to %1/fifo, which is not a regular file"_s;
     }

@@ -823,7 +823,8 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     QCOMPARE(dialogs, 1);
     QCOMPARE(offered, QPageLayout::Landscape);
     QVERIFY(fake.messages.isEmpty());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"map.pdf"_s});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{u"map.pdf"_s});
 
     const QByteArray pdf = dir.read(u"map.pdf"_s);
     QVERIFY(pdf.startsWith("%PDF-"));
@@ -834,7 +835,8 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     const QString printed = QString::fromLatin1(pdfContents(pdf));
     const QString saved = QString::fromLatin1(pdfContents(dir.read(u"saved.pdf"_s)));
     // Pens and lines, in the order drawn.
-    static const QRegularExpression kStroke(u"([-\\d.]+ w|[-\\d.]+ [-\\d.]+ m\\s+[-\\d.]+ [-\\d.]+ l\\s+S)"_s);
+    static const QRegularExpression kStroke(
+        u"([-\\d.]+ w|[-\\d.]+ [-\\d.]+ m\\s+[-\\d.]+ [-\\d.]+ l\\s+S)"_s);
     const auto strokes = [](const QString &contents) {
         QStringList found;
         for (QRegularExpressionMatchIterator it = kStroke.globalMatch(contents); it.hasNext();)

@@ -520,19 +520,30 @@ void TestPlotwellExports::printedPageIsTheSavedChartScaledWhole()
         QVERIFY2(words.contains(word), qPrintable(word + u" is not in "_s + words.join(u' ')));
     QCOMPARE(texts(printed), words);
 
-    const double scale = std::min(printable.width() / saved.size.width(), printable.height() / saved.size.height());
-    const QPointF offset = printable.topLeft() + QPointF((printable.width() - scale * saved.size.width()) / 2,
-                                                         (printable.height() - scale * saved.size.height()) / 2);
+    const double scale =
+        std::min(printable.width() / saved.size.width(), printable.height() / saved.size.height());
+    const QPointF offset =
+        printable.topLeft() + QPointF((printable.width() - scale * saved.size.width()) / 2,
+                                      (printable.height() - scale * saved.size.height()) / 2);
     const QRectF page(QPointF(0, 0), printed.size);
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QRectF &was = saved.words[i].box;
         const QRectF &is = printed.words[i].box;
         const QString where = u"%1: %2 x %3 at %4, %5 printed as %6 x %7 at %8, %9"_s.arg(words[i])
-                                  .arg(was.width()).arg(was.height()).arg(was.left()).arg(was.top())
-                                  .arg(is.width()).arg(is.height()).arg(is.left()).arg(is.top());
-        QVERIFY2(std::abs(is.height() - scale * was.height()) <= 0.03 * scale * was.height(), qPrintable(where));
-        QVERIFY2(std::abs(is.width() - scale * was.width()) <= 0.03 * scale * was.width() + 0.5, qPrintable(where));
-        QVERIFY2((is.topLeft() - (offset + scale * was.topLeft())).manhattanLength() <= 1.5, qPrintable(where));
+                                  .arg(was.width())
+                                  .arg(was.height())
+                                  .arg(was.left())
+                                  .arg(was.top())
+                                  .arg(is.width())
+                                  .arg(is.height())
+                                  .arg(is.left())
+                                  .arg(is.top());
+        QVERIFY2(std::abs(is.height() - scale * was.height()) <= 0.03 * scale * was.height(),
+                 qPrintable(where));
+        QVERIFY2(std::abs(is.width() - scale * was.width()) <= 0.03 * scale * was.width() + 0.5,
+                 qPrintable(where));
+        QVERIFY2((is.topLeft() - (offset + scale * was.topLeft())).manhattanLength() <= 1.5,
+                 qPrintable(where));
         QVERIFY2(page.contains(is), qPrintable(where));
     }
 }

@@ -481,7 +481,8 @@ void TestPlotwellWindow::saveImageWritesPng()
     Plotwell form;
     showAndLoad(form);
     QCOMPARE(form.saveImage.text(), u"Save chart as image..."_s);
-    form.window.pictureActions().setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart"_s); });
+    form.window.pictureActions().setPathChooser(
+        [&dir](const SaveRequest &) { return dir.filePath(u"chart"_s); });
     form.saveImage.trigger();
     const QByteArray bytes = dir.read(u"chart.png"_s);
     QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
@@ -662,7 +663,8 @@ void TestPlotwellWindow::exportsShowTheScreensRecordLabels()
         const QImage strip = exported.convertToFormat(QImage::Format_RGB32).copy(labelStrip);
         QVERIFY(inkedRunsAlike(inkedRuns(strip), inkedRuns(screen.copy(labelStrip)), 1));
     };
-    form.window.pictureActions().setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
+    form.window.pictureActions().setPathChooser(
+        [&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
     form.saveImage.trigger();
     showsTheSameLabels(QImage::fromData(dir.read(u"chart.png"_s), "png"));
     form.window.repaintChart();

@@ -69,8 +69,9 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     connect(m_chart, &ChartView::axisActivated, this, &PlotwellWindow::askGraduation);
     connect(m_chart, &ChartView::seriesActivated, this, &PlotwellWindow::toggleSeriesAxis);
 
-    m_pictures = new PictureActions(this, {u"chart"_s, u"datalog"_s, kChartTitle, u"Plotwell"_s},
-                                    [this] { return m_chart->size(); }, chartPainter(*m_chart));
+    m_pictures = new PictureActions(
+        this, {u"chart"_s, u"datalog"_s, kChartTitle, u"Plotwell"_s}, [this] { return m_chart->size(); },
+        chartPainter(*m_chart));
     buildChartMenu();
     bindChartKeys();
 }
@@ -88,8 +89,8 @@ void PlotwellWindow::buildChartMenu()
     connect(m_saveDataAction, &QAction::triggered, this, &PlotwellWindow::saveChartDataAs);
     connect(m_resetViewAction, &QAction::triggered, m_chart, &ChartView::resetView);
     m_chartMenu = new QMenu(this);
-    m_chartMenu->addActions({m_pictures->saveImage(), m_pictures->copyImage(), m_copyDataAction, m_saveDataAction,
-                             m_pictures->print()});
+    m_chartMenu->addActions({m_pictures->saveImage(), m_pictures->copyImage(), m_copyDataAction,
+                             m_saveDataAction, m_pictures->print()});
     addViewEntries();
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_chart, &QWidget::customContextMenuRequested, this, &PlotwellWindow::showChartMenu);
@@ -120,8 +121,8 @@ void PlotwellWindow::bindChartKeys()
     m_previousViewAction->setShortcuts(
         {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Left)});
     m_resetViewAction->setShortcut(QKeySequence(Qt::Key_Home));
-    for (QAction *action :
-         {m_copyDataAction, m_pictures->saveImage(), m_pictures->print(), m_previousViewAction, m_resetViewAction}) {
+    for (QAction *action : {m_copyDataAction, m_pictures->saveImage(), m_pictures->print(),
+                            m_previousViewAction, m_resetViewAction}) {
         action->setShortcutContext(Qt::WidgetShortcut);
         action->setShortcutVisibleInContextMenu(true);
         m_chart->addAction(action);
