@@ -1,9 +1,9 @@
 // plotwell on a full log: 2000 records that name all 40 sources in turn.
 #include "chart_grid.h"
-#include "chart_print.h"
 #include "chart_view.h"
 #include "datalog_reader.h"
 #include "full_log.h"
+#include "picture_actions.h"
 #include "plotwell_window.h"
 #include "series_table.h"
 
@@ -103,7 +103,7 @@ void PlotwellExportFull(benchmark::State &state, const QString &name)
     QTemporaryDir target;
     const QString path = target.filePath(name);
     for (auto _ : state) {
-        if (!window.form.saveChartImage(path))
+        if (!window.form.pictureActions().saveTo(path))
             state.SkipWithError("the export failed");
     }
     state.counters["bytes"] = double(QFileInfo(path).size());
@@ -112,8 +112,8 @@ BENCHMARK_CAPTURE(PlotwellExportFull, png, u"chart.png"_s)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(PlotwellExportFull, svg, u"chart.svg"_s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlotwellExportFull, pdf, u"chart.pdf"_s)->Unit(benchmark::kMillisecond);
 
-// "Print..." of the full log, once the dialog is answered: the page set up as
-// the dialog leaves it, the chart drawn as vectors, the printer's file closed.
+// "Print..." of the full log, once the dialog is answered with "Print to File
+// (PDF)": the page drawn as vectors in memory, written, synced and renamed.
 void PlotwellPrintFull(benchmark::State &state)
 {
     LoadedWindow window;
@@ -121,10 +121,10 @@ void PlotwellPrintFull(benchmark::State &state)
     const QString path = target.filePath(u"printed.pdf"_s);
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
-        prepareChartPrinter(printer);
+        printer.setPageOrientation(QPageLayout::Landscape);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        if (!printChart(window.chart, printer).isEmpty())
+        if (!window.form.pictureActions().printOn(printer))
             state.SkipWithError("the print failed");
     }
     state.counters["bytes"] = double(QFileInfo(path).size());

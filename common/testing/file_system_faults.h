@@ -1,9 +1,9 @@
 #pragma once
 
 // What the file fault tests share on Linux: a private mount namespace for
-// their small disks, the inode flags that chattr sets, and readings of a
-// folder and a node that show whether a write left anything or replaced
-// what it must not.
+// their small disks, a disk filled but for a few bytes, the inode flags that
+// chattr sets, and readings of a folder and a node that show whether a write
+// left anything or replaced what it must not.
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -15,6 +15,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace rcx::testing {
@@ -57,6 +58,24 @@ inline Node nodeAt(const QString &path)
     if (lstat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
     return {mode_t(info.st_mode & S_IFMT), S_ISCHR(info.st_mode) ? info.st_rdev : dev_t(0)};
+}
+
+// Fills the file system of the folder until only `room` bytes are left, in a
+// file named "filler".
+inline bool fillLeaving(const QString &folder, qint64 room)
+{
+    struct statvfs info = {};
+    if (statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    for (qint64 left = free - room; left > 0; left -= block.size())
+        if (filler.write(block.left(qMin<qint64>(left, block.size()))) <= 0)
+            break;
+    return true;
 }
 
 // Every name in a folder, hidden ones included: a temporary file left behind shows here.

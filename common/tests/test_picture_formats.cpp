@@ -36,7 +36,7 @@ int typeWithSuffix(const QString &suffix)
 }
 
 // A black frame around a red square on white, over the whole picture.
-bool paintSample(QPaintDevice &device, bool)
+bool paintSample(QPaintDevice &device, bool, const QTransform &)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -117,12 +117,13 @@ void TestPictureFormats::typedNameAndChosenType()
     const SaveTarget target = saveTarget(pictureTypes(), typeWithSuffix(chosen), typed);
     QCOMPARE(target.path, path.isEmpty() ? typed : path);
     if (path.isEmpty()) {
-        QCOMPARE(target.type, -1);
+        QVERIFY(!target.type);
         const QString suffix = typed.mid(typed.lastIndexOf(u'.'));
         QVERIFY2(target.reason.contains(suffix) && target.reason.contains(u"PNG image"_s),
                  qPrintable(target.reason));
     } else {
-        QCOMPARE(target.type, typeWithSuffix(format));
+        QVERIFY(target.type);
+        QCOMPARE(target.type->name, pictureTypes().at(typeWithSuffix(format)).name);
         QVERIFY(target.reason.isEmpty());
     }
 }
@@ -143,7 +144,7 @@ void TestPictureFormats::refusedTargetsSayWhy()
     QFETCH(QString, typed);
     QFETCH(QString, reason);
     const SaveTarget target = saveTarget(pictureTypes(), chosen, typed);
-    QCOMPARE(target.type, -1);
+    QVERIFY(!target.type);
     QCOMPARE(target.reason, reason);
 }
 

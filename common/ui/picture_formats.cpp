@@ -5,9 +5,12 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <algorithm>
 
 #ifdef SUITE_HAS_SVG
 #include <QSvgGenerator>
@@ -20,11 +23,21 @@ namespace rcx {
 namespace {
 
 // Suffixes people type for pictures, documents and data that no save of the
-// suite writes: such a name is refused rather than given other bytes.
-const QStringList kUnwrittenSuffixes{u"gif"_s,  u"tif"_s, u"tiff"_s, u"webp"_s, u"eps"_s, u"ps"_s,   u"emf"_s,
-                                     u"wmf"_s,  u"ico"_s, u"heic"_s, u"avif"_s, u"jp2"_s, u"xpm"_s,  u"ppm"_s,
-                                     u"svgz"_s, u"svg"_s, u"pdf"_s,  u"png"_s,  u"jpg"_s, u"jpeg"_s, u"bmp"_s,
-                                     u"csv"_s,  u"tsv"_s, u"xls"_s,  u"xlsx"_s, u"ods"_s};
+// suite writes: such a name is refused rather than given other bytes. Those
+// the suite does write are among the refused where another type is offered.
+const QStringList kForeignSuffixes{
+    u"gif"_s,  u"tif"_s, u"tiff"_s, u"webp"_s, u"eps"_s,  u"ps"_s,  u"emf"_s, u"wmf"_s,  u"ico"_s, u"heic"_s,
+    u"avif"_s, u"jp2"_s, u"xpm"_s,  u"ppm"_s,  u"svgz"_s, u"tsv"_s, u"xls"_s, u"xlsx"_s, u"ods"_s,
+#ifndef SUITE_HAS_SVG
+    u"svg"_s,
+#endif
+};
+
+bool isRefusedSuffix(const QString &suffix)
+{
+    return kForeignSuffixes.contains(suffix, Qt::CaseInsensitive) || pictureFormatWithSuffix(suffix) ||
+           csvFileType().hasSuffix(suffix);
+}
 
 const char *imageWriterFormat(PictureKind kind)
 {
@@ -39,19 +52,9 @@ const char *imageWriterFormat(PictureKind kind)
 PictureFile renderPdf(const PicturePainter &paint, const QSize &size, const QString &title,
                       const QString &creator)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setTitle(title);
-        pdf.setCreator(creator);
-        pdf.setResolution(72);
-        pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!paint(pdf, true))
-            return {{}, u"The PDF document could not be drawn"_s};
-    }
-    return {buffer.data(), {}};
+    const QPageLayout page(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return renderPdfPage(paint, size, page, title, creator);
 }
 
 #ifdef SUITE_HAS_SVG
@@ -64,7 +67,7 @@ PictureFile renderSvg(const PicturePainter &paint, const QSize &size, const QStr
     svg.setTitle(title);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
-    if (!paint(svg, true))
+    if (!paint(svg, true, {}))
         return {{}, u"The SVG drawing could not be drawn"_s};
     return {buffer.data(), {}};
 }
@@ -126,6 +129,12 @@ QList<FileType> pictureFileTypes()
     return types;
 }
 
+const FileType &csvFileType()
+{
+    static const FileType csv{u"CSV file"_s, {u"csv"_s}};
+    return csv;
+}
+
 const PictureFormat *pictureFormatWithSuffix(const QString &suffix)
 {
     for (const PictureFormat &format : pictureFormats())
@@ -157,21 +166,21 @@ SaveTarget saveTarget(const QList<FileType> &offered, int chosen, const QString 
         while (bare.endsWith(u'.'))
             bare.chop(1);
         target.path = bare + u'.' + offered[chosen].suffixes.value(0);
-        target.type = chosen;
+        target.type = offered[chosen];
         return target;
     }
     target.path = path;
     if (offered[chosen].hasSuffix(suffix)) {
-        target.type = chosen;
+        target.type = offered[chosen];
         return target;
     }
-    for (int type = 0; type < offered.size(); ++type) {
-        if (offered[type].hasSuffix(suffix)) {
+    for (const FileType &type : offered) {
+        if (type.hasSuffix(suffix)) {
             target.type = type;
             return target;
         }
     }
-    if (kUnwrittenSuffixes.contains(suffix, Qt::CaseInsensitive)) {
+    if (isRefusedSuffix(suffix)) {
         QStringList names;
         for (const FileType &type : offered)
             names.append(type.name);
@@ -180,7 +189,7 @@ SaveTarget saveTarget(const QList<FileType> &offered, int chosen, const QString 
         return target;
     }
     // Any other suffix is part of the name the user chose.
-    target.type = chosen;
+    target.type = offered[chosen];
     return target;
 }
 
@@ -193,7 +202,7 @@ QImage renderBitmap(const PicturePainter &paint, const QSize &size, double devic
         return image;
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::white);
-    if (!paint(image, false))
+    if (!paint(image, false, {}))
         return {};
     return image;
 }
@@ -216,11 +225,46 @@ PictureFile renderPictureFile(PictureKind kind, const PicturePainter &paint, con
     return renderImageFile(kind, paint, size, devicePixelRatio);
 }
 
+QTransform fitInto(const QSizeF &area, const QSize &picture)
+{
+    if (picture.isEmpty())
+        return {};
+    const double scale = std::min(area.width() / picture.width(), area.height() / picture.height());
+    QTransform placement;
+    placement.translate((area.width() - scale * picture.width()) / 2,
+                        (area.height() - scale * picture.height()) / 2);
+    placement.scale(scale, scale);
+    return placement;
+}
+
+PictureFile renderPdfPage(const PicturePainter &paint, const QSize &size, const QPageLayout &layout,
+                          const QString &title, const QString &creator)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(title);
+        pdf.setCreator(creator);
+        // At 72 dots an inch a font's points are the picture's pixels, as in its PDF file.
+        pdf.setResolution(72);
+        pdf.setPageLayout(layout);
+        // The painter's origin is the corner of the printable area, the device's size that area's.
+        if (!paint(pdf, true, fitInto(QSizeF(pdf.width(), pdf.height()), size)))
+            return {{}, u"The PDF document could not be drawn"_s};
+    }
+    return {buffer.data(), {}};
+}
+
 QString savePictureFile(const SaveTarget &target, const std::function<PictureFile(PictureKind)> &render)
 {
     if (!target.reason.isEmpty())
         return target.reason;
-    const PictureFile picture = render(pictureFormats().at(target.type).kind);
+    const PictureFormat *format =
+        target.type ? pictureFormatWithSuffix(target.type->suffixes.value(0)) : nullptr;
+    if (!format)
+        return u"no picture format was chosen"_s;
+    const PictureFile picture = render(format->kind);
     if (!picture.reason.isEmpty())
         return picture.reason;
     return writeWholeFile(target.path, picture.bytes).reason;

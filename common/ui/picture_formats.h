@@ -7,8 +7,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <QTransform>
 
+#include <functional>
+#include <optional>
+
+class QPageLayout;
 class QPaintDevice;
 
 namespace rcx {
@@ -38,6 +42,8 @@ const QList<PictureFormat> &pictureFormats();
 QList<FileType> pictureFileTypes();
 // The picture format with this suffix, in any case; null when none is written.
 const PictureFormat *pictureFormatWithSuffix(const QString &suffix);
+// What a save of data offers: comma-separated values.
+const FileType &csvFileType();
 
 // Where a save goes, from the name the user gave and the type chosen in the
 // dialog: the chosen type wins unless the name ends in the suffix of another
@@ -45,15 +51,21 @@ const PictureFormat *pictureFormatWithSuffix(const QString &suffix);
 // chosen type's one suffix; another suffix is kept ("chart.v2" stays so).
 struct SaveTarget {
     QString path;
-    int type = -1;  // index into the offered types; -1 when refused
-    QString reason; // why nothing is written there; empty when fine
+    std::optional<FileType> type; // the offered type to write; none when refused
+    QString reason;               // why nothing is written there; empty when fine
 };
 SaveTarget saveTarget(const QList<FileType> &offered, int chosen, const QString &path);
 
-// Draws a picture on a device whose logical size is the picture's size;
-// `vector` tells that the device records drawing commands (PDF, SVG), not
-// pixels. False when the drawing could not be made.
-using PicturePainter = std::function<bool(QPaintDevice &device, bool vector)>;
+// Draws a picture on a device; `vector` tells that the device records
+// drawing commands (PDF, SVG, a printer), not pixels. The painter opened on the
+// device takes `placement` as its transform before drawing the picture at its
+// logical size: none for a file of the picture's own size, the scale and offset
+// that fit it to the page for a print. False when the drawing could not be made.
+using PicturePainter = std::function<bool(QPaintDevice &device, bool vector, const QTransform &placement)>;
+
+// The placement that fits a picture of this size into an area of that size,
+// centred, as large as it goes without changing its proportions.
+QTransform fitInto(const QSizeF &area, const QSize &picture);
 
 // The picture as a bitmap of size times the ratio in device pixels, on white.
 QImage renderBitmap(const PicturePainter &paint, const QSize &size, double devicePixelRatio);
@@ -67,6 +79,13 @@ struct PictureFile {
 };
 PictureFile renderPictureFile(PictureKind kind, const PicturePainter &paint, const QSize &size,
                               double devicePixelRatio, const QString &title, const QString &creator);
+
+// The picture on one page of the layout, as a PDF document made in memory:
+// drawn as its PDF file draws it (one point a pixel, so each text keeps its
+// size to the lines), then scaled as a whole to the page's printable area and
+// centred on it. What a print to a file writes.
+PictureFile renderPdfPage(const PicturePainter &paint, const QSize &size, const QPageLayout &layout,
+                          const QString &title, const QString &creator);
 
 // Makes the picture in the target's format and writes it whole through the
 // one file writer. Empty on success, otherwise why nothing was written: the

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QSettings>
 
 #include <chrono>
@@ -17,10 +18,30 @@ namespace rcx {
 namespace {
 
 // The longest the end waits for the clipboard manager: short enough that the
-// program still ends at once for the person who pressed Quit.
-constexpr std::chrono::milliseconds kClipboardHandoverWait{200};
+// program still ends at once for the person who pressed Quit (well under half
+// a second), long enough for a slow machine to hand over a large picture.
+constexpr std::chrono::milliseconds kClipboardHandoverWait{300};
 
 std::unique_ptr<QApplication> g_application;
+
+// What a copy holds already made. Beside an image Qt offers every image
+// format it can write, each encoded only when asked for: a clipboard manager
+// that takes them all in turn would wait for each while the end's short wait
+// runs out. An image copied with its PNG made is handed over as that PNG.
+// Only X11 has such managers; Windows keeps its own formats of an image.
+void keepOnlyWhatIsMade(QClipboard &clipboard)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        return;
+    const QMimeData *owned = clipboard.mimeData();
+    if (!owned || !owned->hasImage() || !owned->hasFormat(u"image/png"_s))
+        return;
+    auto *made = new QMimeData;
+    for (const QString &format : owned->formats())
+        if (format != u"application/x-qt-image"_s)
+            made->setData(format, owned->data(format));
+    clipboard.setMimeData(made);
+}
 
 // Qt hands the clipboard over to the clipboard manager when the application
 // object is destroyed, and waits for the manager up to five seconds; the
@@ -29,6 +50,7 @@ void handOverClipboard()
 {
     if (!g_application || !QGuiApplication::clipboard()->ownsClipboard())
         return;
+    keepOnlyWhatIsMade(*QGuiApplication::clipboard());
     std::thread([] {
         std::this_thread::sleep_for(kClipboardHandoverWait);
         std::_Exit(0);

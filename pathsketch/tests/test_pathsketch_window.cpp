@@ -3,6 +3,8 @@
 #include "map_picture.h"
 #include "palettes.h"
 #include "pathsketch_window.h"
+#include "picture_actions.h"
+#include "save_dialog.h"
 #include "window_test.h"
 
 #include <QAction>
@@ -193,35 +195,6 @@ QByteArray pdfContents(const QByteArray &pdf)
         contents += inflated.isEmpty() ? data : inflated;
         from = end + 9;
     }
-}
-
-// The bounding boxes of the filled shapes (m, l ... f) of PDF page contents:
-// Qt outlines its pen strokes as such shapes.
-QList<QRectF> pdfOutlines(const QString &contents)
-{
-    QList<QRectF> outlines;
-    QList<QPointF> shape;
-    static const QRegularExpression kOperation(u"([-\\d.]+) ([-\\d.]+) ([ml])\\b|\\b([fn])\\b"_s);
-    QRegularExpressionMatchIterator operations = kOperation.globalMatch(contents);
-    while (operations.hasNext()) {
-        const QRegularExpressionMatch operation = operations.next();
-        if (!operation.captured(3).isEmpty()) {
-            shape.append({operation.captured(1).toDouble(), operation.captured(2).toDouble()});
-            continue;
-        }
-        // n ends a clip path, which fills nothing.
-        if (shape.isEmpty() || operation.captured(4) == u"n"_s) {
-            shape.clear();
-            continue;
-        }
-        QRectF box(shape.front(), QSizeF(0, 0));
-        for (const QPointF &point : shape)
-            box = QRectF(QPointF(std::min(box.left(), point.x()), std::min(box.top(), point.y())),
-                         QPointF(std::max(box.right(), point.x()), std::max(box.bottom(), point.y())));
-        outlines.append(box);
-        shape.clear();
-    }
-    return outlines;
 }
 
 } // namespace
@@ -724,7 +697,7 @@ void TestPathsketchWindow::saveWritesTheChosenFormatAsShown()
     MapWindow window("400,1,9\n100,1,9\n");
     auto &[fake, data, form, controls, map] = window;
     QList<SaveRequest> requests;
-    form.setPathChooser([&, &form = form](const SaveRequest &request) {
+    form.pictureActions().setPathChooser([&, &form = form](const SaveRequest &request) {
         requests.append(request);
         return rcx::chooseSavePath(&form, request, [&](QFileDialog &dialog) {
             for (const QString &filter : request.filters) {
@@ -807,13 +780,13 @@ void TestPathsketchWindow::saveFailureNamesTheFileAndCancelWritesNothing()
     QVERIFY(window.ready());
     QTest::mouseClick(controls.draw, Qt::LeftButton);
 
-    form.setPathChooser([](const SaveRequest &) { return SaveChoice(); });
+    form.pictureActions().setPathChooser([](const SaveRequest &) { return SaveChoice(); });
     map.saveImage->trigger();
     QVERIFY(fake.messages.isEmpty());
     QVERIFY(QDir(dir.path()).isEmpty());
 
     const QString unwritable = dir.filePath(u"no such folder/map.png"_s);
-    form.setPathChooser([&](const SaveRequest &) { return SaveChoice(unwritable); });
+    form.pictureActions().setPathChooser([&](const SaveRequest &) { return SaveChoice(unwritable); });
     map.saveImage->trigger();
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY2(fake.messages[0].startsWith(
@@ -824,18 +797,23 @@ void TestPathsketchWindow::saveFailureNamesTheFileAndCancelWritesNothing()
     QVERIFY(!QDir(dir.path()).exists(u"no such folder"_s));
 }
 
+// The page is the map as its saved PDF draws it, scaled as a whole: the same
+// lines in the map's pixels with the same pen a pixel wide, under one scale
+// that fits the window's area to the printable area of a landscape page.
 void TestPathsketchWindow::printGoesToOnePageOfVectors()
 {
-    QTemporaryDir out;
-    const QString pdfPath = out.filePath(u"map.pdf"_s);
+    WorkingDirectory dir;
+    const QString pdfPath = dir.filePath(u"map.pdf"_s);
     MapWindow window("100,1,9\n100,1,9\n");
     auto &[fake, data, form, controls, map] = window;
     int dialogs = 0;
     QPageLayout::Orientation offered = QPageLayout::Portrait;
-    form.setPrintDialogRunner([&](QPrinter &printer) {
+    QRectF printable;
+    form.pictureActions().setPrinterChooser([&](QPrinter &printer) {
         ++dialogs;
         offered = printer.pageLayout().orientation();
         printer.setOutputFileName(pdfPath); // "Print to File (PDF)" in the dialog
+        printable = printer.pageLayout().paintRectPoints();
         return true;
     });
     QVERIFY(window.ready());
@@ -845,27 +823,43 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     QCOMPARE(dialogs, 1);
     QCOMPARE(offered, QPageLayout::Landscape);
     QVERIFY(fake.messages.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{u"map.pdf"_s});
 
-    QFile file(pdfPath);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray pdf = file.readAll();
+    const QByteArray pdf = dir.read(u"map.pdf"_s);
     QVERIFY(pdf.startsWith("%PDF-"));
     static const QRegularExpression kPage(u"/Type\\s*/Page[^s]"_s);
     QCOMPARE(QString::fromLatin1(pdf).count(kPage), 1);
     QVERIFY2(!pdf.contains("/Subtype /Image"), "the map is printed as vectors, not as a bitmap");
-    // Two lines, each drawn as a move and a line to.
-    const QString contents = QString::fromLatin1(pdfContents(pdf));
-    static const QRegularExpression kLineTo(u"[-\\d.]+ [-\\d.]+ l\\b"_s);
-    QVERIFY2(contents.count(kLineTo) >= 2, qPrintable(contents.left(2000)));
-    // The lines are as wide as the map's pixels on the page, not a hairline:
-    // the horizontal one, 67 pixels long, is outlined about 67 times longer than thick.
-    const QList<QRectF> outlines = pdfOutlines(contents);
-    const auto horizontal = std::find_if(outlines.cbegin(), outlines.cend(), [](const QRectF &outline) {
-        return outline.width() > 20 * outline.height();
-    });
-    QVERIFY(horizontal != outlines.cend());
-    QVERIFY2(horizontal->width() < 80 * horizontal->height(),
-             qPrintable(u"%1 x %2"_s.arg(horizontal->width()).arg(horizontal->height())));
+    QVERIFY(form.pictureActions().saveTo(dir.filePath(u"saved.pdf"_s)));
+    const QString printed = QString::fromLatin1(pdfContents(pdf));
+    const QString saved = QString::fromLatin1(pdfContents(dir.read(u"saved.pdf"_s)));
+    // Pens and lines, in the order drawn.
+    static const QRegularExpression kStroke(
+        u"([-\\d.]+ w|[-\\d.]+ [-\\d.]+ m\\s+[-\\d.]+ [-\\d.]+ l\\s+S)"_s);
+    const auto strokes = [](const QString &contents) {
+        QStringList found;
+        for (QRegularExpressionMatchIterator it = kStroke.globalMatch(contents); it.hasNext();)
+            found.append(it.next().captured(1));
+        return found;
+    };
+    QVERIFY2(strokes(saved).size() >= 4 && strokes(saved).contains(u"1 w"_s), qPrintable(saved));
+    QCOMPARE(strokes(printed), strokes(saved));
+    static const QRegularExpression kScale(u"([\\d.]+) 0 0 \\1 ([-\\d.]+) ([-\\d.]+) cm"_s);
+    const double fit = std::min(printable.width() / form.width(), printable.height() / form.height());
+    int placements = 0;
+    for (QRegularExpressionMatchIterator it = kScale.globalMatch(printed); it.hasNext();) {
+        const QRegularExpressionMatch placement = it.next();
+        if (placement.captured(1) == u"1"_s)
+            continue;
+        ++placements;
+        QVERIFY2(std::abs(placement.captured(1).toDouble() - fit) < 1e-4, qPrintable(placement.captured(0)));
+        const QPointF corner(placement.captured(2).toDouble(), placement.captured(3).toDouble());
+        QVERIFY2(std::abs(2 * corner.x() + fit * form.width() - printable.width()) < 0.01 &&
+                     std::abs(2 * corner.y() + fit * form.height() - printable.height()) < 0.01,
+                 qPrintable(placement.captured(0)));
+    }
+    QVERIFY2(placements >= 1, qPrintable(printed));
 }
 
 void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
@@ -877,7 +871,7 @@ void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
     QTest::mouseClick(controls.draw, Qt::LeftButton);
 
     const QString cancelled = out.filePath(u"cancelled.pdf"_s);
-    form.setPrintDialogRunner([&](QPrinter &printer) {
+    form.pictureActions().setPrinterChooser([&](QPrinter &printer) {
         printer.setOutputFileName(cancelled);
         return false;
     });
@@ -886,13 +880,16 @@ void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
     QVERIFY(fake.messages.isEmpty());
 
     const QString unwritable = out.filePath(u"no such folder/map.pdf"_s);
-    form.setPrintDialogRunner([&](QPrinter &printer) {
+    form.pictureActions().setPrinterChooser([&](QPrinter &printer) {
         printer.setOutputFileName(unwritable);
         return true;
     });
     map.print->trigger();
-    QCOMPARE(fake.messages,
-             QStringList{u"The map could not be printed to %1."_s.arg(QDir::toNativeSeparators(unwritable))});
+    QCOMPARE(fake.messages.size(), 1);
+    QVERIFY2(fake.messages[0].startsWith(
+                 u"The map could not be printed to %1: "_s.arg(QDir::toNativeSeparators(unwritable))) &&
+                 fake.messages[0].size() > unwritable.size() + 32,
+             qPrintable(fake.messages[0]));
     QCOMPARE(fake.terminations, 0);
 }
 

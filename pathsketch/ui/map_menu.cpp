@@ -1,5 +1,7 @@
 #include "map_menu.h"
 
+#include "picture_actions.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -22,15 +24,11 @@ bool opensMenu(const QKeyEvent &event)
 
 } // namespace
 
-MapMenu::MapMenu(QWidget *window, std::function<QRect()> area)
-    : QObject(window), m_window(window), m_area(std::move(area))
+MapMenu::MapMenu(QWidget *window, std::function<QRect()> area, const PictureActions &pictures)
+    : QObject(window), m_window(window), m_area(std::move(area)), m_saveImage(pictures.saveImage()),
+      m_copyImage(pictures.copyImage()), m_print(pictures.print())
 {
-    m_saveImage = addEntry(u"Save map as image..."_s, u"saveImageAction"_s);
-    m_saveImage->setShortcut(QKeySequence::Save);
-    m_copyImage = addEntry(u"Copy map image"_s, u"copyImageAction"_s);
     m_copyPoints = addEntry(u"Copy points"_s, u"copyPointsAction"_s);
-    m_print = addEntry(u"Print..."_s, u"printAction"_s);
-    m_print->setShortcut(QKeySequence::Print);
     m_fit = addEntry(u"Magnification to fit"_s, u"fitAction"_s);
     m_menu = new QMenu(window);
     m_menu->addActions({m_saveImage, m_copyImage, m_copyPoints, m_print});

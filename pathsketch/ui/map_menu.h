@@ -9,6 +9,10 @@ class QAction;
 class QMenu;
 class QWidget;
 
+namespace rcx {
+class PictureActions;
+}
+
 namespace rcx::pathsketch {
 
 // The map's menu on the window: its entries with their shortcuts (Ctrl+S and
@@ -22,7 +26,7 @@ class MapMenu : public QObject
     Q_OBJECT
 public:
     // area gives the map's part of the window, where the keyboard opens the menu.
-    MapMenu(QWidget *window, std::function<QRect()> area);
+    MapMenu(QWidget *window, std::function<QRect()> area, const PictureActions &pictures);
 
     // Opens the menu from the keys of the control.
     void watch(QWidget *control);
@@ -30,10 +34,7 @@ public:
     void setDrawingShown(bool shown);
 
     QMenu *menu() const { return m_menu; }
-    QAction *saveImage() const { return m_saveImage; }
-    QAction *copyImage() const { return m_copyImage; }
     QAction *copyPoints() const { return m_copyPoints; }
-    QAction *print() const { return m_print; }
     QAction *fit() const { return m_fit; }
 
 protected:

@@ -5,9 +5,6 @@
 
 #include <QPainter>
 #include <QPen>
-#include <QPrinter>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -35,10 +32,11 @@ void paintPath(QPainter &painter, const QList<QPoint> &points, const QColor &ink
 
 PicturePainter mapPainter(const QList<QPoint> &points, QSize size)
 {
-    return [points, size](QPaintDevice &device, bool vector) {
+    return [points, size](QPaintDevice &device, bool vector, const QTransform &placement) {
         QPainter painter;
         if (!painter.begin(&device))
             return false;
+        painter.setTransform(placement);
         if (vector) {
             // An SVG drawing has no paper of its own.
             painter.fillRect(QRect(QPoint(0, 0), size), kDocumentPaper);
@@ -53,12 +51,6 @@ PicturePainter mapPainter(const QList<QPoint> &points, QSize size)
 QImage mapImage(const QList<QPoint> &points, QSize size, double devicePixelRatio)
 {
     return renderBitmap(mapPainter(points, size), size, devicePixelRatio);
-}
-
-PictureFile mapPictureFile(const QList<QPoint> &points, QSize size, PictureKind kind, double devicePixelRatio)
-{
-    return renderPictureFile(kind, mapPainter(points, size), size, devicePixelRatio, u"Pathsketch map"_s,
-                             u"Pathsketch"_s);
 }
 
 void paintMapVectors(QPainter &painter, const QList<QPoint> &points, QSize size)
@@ -80,21 +72,6 @@ void paintMapVectors(QPainter &painter, const QList<QPoint> &points, QSize size)
         if (const auto visible = clipLine(line, window))
             painter.drawLine(*visible);
     }
-}
-
-bool printMapPage(QPrinter &printer, const QList<QPoint> &points, QSize size)
-{
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    // The painter's origin is the printable area's corner; the printer's size is that area's.
-    const double scale =
-        std::min(double(printer.width()) / size.width(), double(printer.height()) / size.height());
-    painter.translate((printer.width() - size.width() * scale) / 2,
-                      (printer.height() - size.height() * scale) / 2);
-    painter.scale(scale, scale);
-    paintMapVectors(painter, points, size);
-    return painter.end();
 }
 
 } // namespace rcx::pathsketch

@@ -9,7 +9,6 @@
 #include <QSize>
 
 class QPainter;
-class QPrinter;
 
 namespace rcx::pathsketch {
 
@@ -31,17 +30,8 @@ PicturePainter mapPainter(const QList<QPoint> &points, QSize size);
 // picture keeps every device pixel.
 QImage mapImage(const QList<QPoint> &points, QSize size, double devicePixelRatio);
 
-// The whole file of the map in the picture format, made in memory.
-PictureFile mapPictureFile(const QList<QPoint> &points, QSize size, PictureKind kind,
-                           double devicePixelRatio);
-
 // The map in black as vectors on a device whose units are the window's
 // pixels, cut at the client area of that size: for PDF, SVG and print.
 void paintMapVectors(QPainter &painter, const QList<QPoint> &points, QSize size);
-
-// Prints the map on one page of the printer, as vectors, scaled to the
-// printable area and centred on it, keeping its proportions; false when the
-// printer could not be started or finished.
-bool printMapPage(QPrinter &printer, const QList<QPoint> &points, QSize size);
 
 } // namespace rcx::pathsketch

@@ -5,6 +5,7 @@
 #include "map_menu.h"
 #include "map_picture.h"
 #include "path_geometry.h"
+#include "picture_actions.h"
 #include "points_text.h"
 #include "problem_text.h"
 #include "twips.h"
@@ -18,8 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -102,27 +101,24 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
     connect(m_drawButton, &QPushButton::clicked, this, &PathsketchWindow::drawMap);
     connect(m_quitButton, &QPushButton::clicked, this, &PathsketchWindow::quit);
 
-    m_choosePath = [this](const SaveRequest &request) { return chooseSavePath(this, request); };
-    m_runPrintDialog = [this](QPrinter &printer) {
-        QPrintDialog dialog(&printer, this);
-        // The map is one page: no range of pages to choose.
-        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-        return dialog.exec() == QDialog::Accepted;
-    };
     buildMapMenu();
 }
 
 // The map's menu: its pictures, its points, and the magnification that fits.
 void PathsketchWindow::buildMapMenu()
 {
-    m_mapMenu = new MapMenu(this, [this] { return mapArea(); });
+    // Pictures and prints are of the whole client area, as the window shows the map.
+    m_pictures = new PictureActions(
+        this, {u"map"_s, u"map"_s, u"Pathsketch map"_s, u"Pathsketch"_s}, [this] { return size(); },
+        [this](QPaintDevice &device, bool vector, const QTransform &placement) {
+            return mapPainter(m_drawnPath, size())(device, vector, placement);
+        });
+    m_mapMenu = new MapMenu(
+        this, [this] { return mapArea(); }, *m_pictures);
     for (QWidget *control :
          std::initializer_list<QWidget *>{m_magnifyBox, m_turnRateBox, m_drawButton, m_quitButton})
         m_mapMenu->watch(control);
-    connect(m_mapMenu->saveImage(), &QAction::triggered, this, &PathsketchWindow::saveMapImageAs);
-    connect(m_mapMenu->copyImage(), &QAction::triggered, this, &PathsketchWindow::copyMapImage);
     connect(m_mapMenu->copyPoints(), &QAction::triggered, this, &PathsketchWindow::copyPoints);
-    connect(m_mapMenu->print(), &QAction::triggered, this, &PathsketchWindow::printMap);
     connect(m_mapMenu->fit(), &QAction::triggered, this, &PathsketchWindow::magnifyToFit);
 }
 
@@ -221,55 +217,9 @@ void PathsketchWindow::magnifyToFit()
     drawMap();
 }
 
-void PathsketchWindow::saveMapImageAs()
-{
-    const QList<FileType> types = pictureFileTypes();
-    const SaveChoice choice = m_choosePath({u"Save map as image"_s, fileDialogFilters(types), u"map.png"_s});
-    if (!choice.path.isEmpty())
-        saveMapImage(saveTarget(types, choice.type, choice.path));
-}
-
-bool PathsketchWindow::saveMapImage(const QString &path)
-{
-    return saveMapImage(saveTarget(pictureFileTypes(), 0, path));
-}
-
-bool PathsketchWindow::saveMapImage(const SaveTarget &target)
-{
-    const QString reason = savePictureFile(target, [this](PictureKind kind) {
-        return mapPictureFile(m_drawnPath, size(), kind, devicePixelRatioF());
-    });
-    if (reason.isEmpty())
-        return true;
-    showMessage(u"The map could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(target.path), reason));
-    return false;
-}
-
-void PathsketchWindow::copyMapImage()
-{
-    QGuiApplication::clipboard()->setImage(mapImage(m_drawnPath, size(), devicePixelRatioF()));
-}
-
 void PathsketchWindow::copyPoints()
 {
     QGuiApplication::clipboard()->setText(pointsAsTabSeparatedText(m_drawnPath));
-}
-
-void PathsketchWindow::printMap()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(u"Pathsketch map"_s);
-    printer.setCreator(u"Pathsketch"_s);
-    // The window is wider than it is tall.
-    printer.setPageOrientation(width() >= height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (!m_runPrintDialog(printer))
-        return;
-    if (!printMapPage(printer, m_drawnPath, size())) {
-        const QString target = printer.outputFileName().isEmpty()
-                                   ? printer.printerName()
-                                   : QDir::toNativeSeparators(printer.outputFileName());
-        showMessage(u"The map could not be printed to %1."_s.arg(target));
-    }
 }
 
 void PathsketchWindow::paintEvent(QPaintEvent *event)

@@ -1,20 +1,19 @@
 #pragma once
 
 #include "form.h"
-#include "save_dialog.h"
 
 #include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
-#include <functional>
-#include <utility>
-
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
+
+namespace rcx {
+class PictureActions;
+}
 
 namespace rcx::pathsketch {
 
@@ -42,28 +41,12 @@ public:
     // The part of the client area above the controls, in pixels, where a fitted map lies.
     QRect mapArea() const;
 
-    // Asks where to save the map's picture; empty when cancelled. A file
-    // dialog unless replaced (tests answer it themselves).
-    using PathChooser = std::function<SaveChoice(const SaveRequest &request)>;
-    void setPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
-    // Writes the drawn map in the picture format of the file's suffix (a PNG
-    // at the screen's pixel density where it names none), as if typed in the
-    // dialog with the first type chosen; a failure is shown in a message box
-    // naming the file and the reason, and leaves an older file as it was.
-    bool saveMapImage(const QString &path);
-
-    // Shows the print dialog on the printer and tells whether it was accepted;
-    // Qt's print dialog unless replaced (tests answer it themselves).
-    using PrintDialogRunner = std::function<bool(QPrinter &printer)>;
-    void setPrintDialogRunner(PrintDialogRunner runner) { m_runPrintDialog = std::move(runner); }
+    // The map's save as image, copy and print, and the hooks of their dialogs.
+    PictureActions &pictureActions() const { return *m_pictures; }
 
 public Q_SLOTS:
-    // Puts the drawn map on the clipboard as an image at the screen's pixel density, black on white.
-    void copyMapImage();
     // Puts the drawn points on the clipboard as tab-separated text, in twips.
     void copyPoints();
-    // Prints the drawn map on one page, as vectors, after the print dialog.
-    void printMap();
     // Sets the magnification to the largest at which the whole path lies in
     // mapArea(), then draws.
     void magnifyToFit();
@@ -75,12 +58,10 @@ protected:
 private Q_SLOTS:
     void drawMap();
     void quit();
-    void saveMapImageAs();
 
 private:
     void placeControls();
     void buildMapMenu();
-    bool saveMapImage(const SaveTarget &target);
 
     QLineEdit *m_magnifyBox = nullptr;
     QLineEdit *m_turnRateBox = nullptr;
@@ -88,9 +69,8 @@ private:
     QPushButton *m_quitButton = nullptr;
     QLabel *m_magnifyLabel = nullptr;
     QLabel *m_turnRateLabel = nullptr;
+    PictureActions *m_pictures = nullptr;
     MapMenu *m_mapMenu = nullptr;
-    PathChooser m_choosePath;
-    PrintDialogRunner m_runPrintDialog;
     QString m_dataDirectory;
     QList<QPoint> m_drawnPath;
 };

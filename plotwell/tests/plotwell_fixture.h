@@ -7,6 +7,7 @@
 
 #include "chart_view.h"
 #include "palettes.h"
+#include "picture_actions.h"
 #include "plotwell_window.h"
 #include "record_tooltip.h"
 #include "save_dialog.h"
@@ -58,7 +59,7 @@ struct Plotwell {
     // file type of this index chosen.
     void answerDialogsWith(const QString &path, int type = 0)
     {
-        window.setPathChooser([this, path, type](const SaveRequest &request) {
+        window.pictureActions().setPathChooser([this, path, type](const SaveRequest &request) {
             requests.append(request);
             return SaveChoice(path, type);
         });

@@ -229,7 +229,8 @@ void TestChartView::focusFrameShowsWhileTheChartHasTheFocus()
     QCOMPARE(pixelsOfColour(focused, focusFramePixels(plot.adjusted(2, 2, -2, -2)), highlight), 0);
 
     // Neither the saved nor the copied image has it, while the chart has the focus.
-    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
+    form.window.pictureActions().setPathChooser(
+        [&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
     QTest::keyClick(&form.chart, Qt::Key_S, Qt::ControlModifier);
     const QImage saved = QImage::fromData(dir.read(u"chart.png"_s), "png");
     QCOMPARE(saved.size(), form.chart.size());
@@ -298,7 +299,8 @@ void TestChartView::chartKeysCopyAndSave()
     int saves = 0;
     connect(&form.copyData, &QAction::triggered, [&copies] { ++copies; });
     connect(&form.saveImage, &QAction::triggered, [&saves] { ++saves; });
-    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"keyed.png"_s); });
+    form.window.pictureActions().setPathChooser(
+        [&dir](const SaveRequest &) { return dir.filePath(u"keyed.png"_s); });
 
     // Only while the chart has the focus.
     QTest::keyClick(&form.quitButton, Qt::Key_C, Qt::ControlModifier);

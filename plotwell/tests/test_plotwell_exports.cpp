@@ -105,7 +105,6 @@ private Q_SLOTS:
     void failuresNameTheFileAndTheReason();
     void copyImageAtDevicePixels();
     void picturesCarryNoHoverAndALightPalette();
-    void printsOneLandscapePageOfVectors();
     void vectorPicturesAreClippedToThePlot();
     void exportsShowTheScreensRecordLabels_data();
     void exportsShowTheScreensRecordLabels();
@@ -334,7 +333,7 @@ void TestPlotwellExports::failuresNameTheFileAndTheReason()
     Plotwell form;
     QVERIFY(showAndLoad(form));
     const QString path = dir.filePath(u"no such folder/"_s + name);
-    QVERIFY(!(data ? form.window.saveChartData(path) : form.window.saveChartImage(path)));
+    QVERIFY(!(data ? form.window.saveChartData(path) : form.window.pictureActions().saveTo(path)));
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY2(fake.messages[0].contains(QDir::toNativeSeparators(path)), qPrintable(fake.messages[0]));
     // The system's reason follows the name.
@@ -411,52 +410,6 @@ void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
     form.window.repaintChart();
     QCOMPARE(differingShare(form.chart.grab().toImage(), screen), 0.0);
     QVERIFY(fake.messages.isEmpty());
-}
-
-// Printed to a PDF file through the print command's own path: the dialog is
-// offered a printer set up landscape for one page, and gets the chart as vectors.
-void TestPlotwellExports::printsOneLandscapePageOfVectors()
-{
-    FakeToolkit fake;
-    WorkingDirectory dir;
-    dir.write(u"datalog.dat"_s, kSmallLog);
-    Plotwell form;
-    QVERIFY(showAndLoad(form));
-    auto &print = control<QAction>(form.window, u"printAction"_s);
-    QCOMPARE(print.shortcut(), QKeySequence(QKeySequence::Print));
-    int asked = 0;
-    form.window.setPrinterChooser([&](QPrinter &printer) {
-        ++asked;
-        [&] {
-            QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
-            QCOMPARE(printer.fromPage(), 1);
-            QCOMPARE(printer.toPage(), 1);
-        }();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(u"printed.pdf"_s));
-        return true;
-    });
-    print.trigger();
-    QCOMPARE(asked, 1);
-    const QByteArray pdf = dir.read(u"printed.pdf"_s);
-    QVERIFY(pdf.startsWith("%PDF-"));
-    // One page, wider than high, and no bitmap in it: the chart's lines and texts as vectors.
-    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
-                 pdf.count("/Type /Page "),
-             qsizetype(1));
-    const QRegularExpressionMatch box =
-        QRegularExpression(u"/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"_s).match(QString::fromLatin1(pdf));
-    QVERIFY(box.hasMatch());
-    QVERIFY2(box.captured(1).toDouble() > box.captured(2).toDouble(), qPrintable(box.captured(0)));
-    QVERIFY(!pdf.contains("/Subtype /Image"));
-    QVERIFY(pdf.size() > 5000);
-    QVERIFY(fake.messages.isEmpty());
-
-    // Cancelled: nothing printed.
-    form.window.setPrinterChooser([](QPrinter &) { return false; });
-    QFile::remove(dir.filePath(u"printed.pdf"_s));
-    print.trigger();
-    QVERIFY(!dir.exists(u"printed.pdf"_s));
 }
 
 // Zoomed in, the lines run on past both ends of the view: the screen clips
@@ -627,7 +580,7 @@ void TestPlotwellExports::saveDialogLeavesNothingInHome()
             };
         };
         const SaveRequest image{u"Save chart as image"_s, {u"PNG image (*.png)"_s}, u"datalog.png"_s};
-        form.window.setPathChooser([&](const SaveRequest &request) {
+        form.window.pictureActions().setPathChooser([&](const SaveRequest &request) {
             return chooseSavePath(&form.window, request,
                                   answer(request.title == image.title ? u"chart.png"_s : u"data.csv"_s));
         });

@@ -1,4 +1,4 @@
-// The chart menu's saves where the place fails: a full disk, a disk with a few
+// The chart menu's saves and its print to a PDF file where the place fails: a full disk, a disk with a few
 // KiB left, links and things that are not regular files, a name swapped
 // meanwhile, a folder that takes no new file. Each case goes through the
 // window's own save command with the dialog answered as the user would, on
@@ -8,10 +8,12 @@
 #include "fake_toolkit.h"
 #include "file_system_faults.h"
 #include "full_log.h"
+#include "picture_actions.h"
 #include "plotwell_fixture.h"
 #include "series_table.h"
 #include "window_test.h"
 
+#include <QPrinter>
 #include <QTest>
 
 #include <atomic>
@@ -38,12 +40,20 @@ namespace {
 // Before anything else runs: the mounts below stay in this process.
 bool g_inPrivateNamespace = false;
 
+// "print" stands for "Print..." answered with "Print to File (PDF)".
+const QString kPrint = u"print"_s;
+
+QString fileNameFor(const QString &suffix)
+{
+    return u"chart."_s + (suffix == kPrint ? u"pdf"_s : suffix);
+}
+
 // The first bytes of each format's file.
 QByteArray magicOf(const QString &suffix)
 {
     if (suffix == u"png"_s)
         return "\x89PNG\r\n\x1a\n";
-    if (suffix == u"pdf"_s)
+    if (suffix == u"pdf"_s || suffix == kPrint)
         return "%PDF-";
     if (suffix == u"svg"_s)
         return "<?xml";
@@ -52,23 +62,6 @@ QByteArray magicOf(const QString &suffix)
     if (suffix == u"bmp"_s)
         return "BM";
     return "Record,Var0,";
-}
-
-// Fills the file system of the folder until only `room` bytes are left.
-bool fillLeaving(const QString &folder, qint64 room)
-{
-    struct statvfs info = {};
-    if (statvfs(QFile::encodeName(folder).constData(), &info) != 0)
-        return false;
-    const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
-    QFile filler(folder + u"/filler"_s);
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray block(4096, 'f');
-    for (qint64 left = free - room; left > 0; left -= block.size())
-        if (filler.write(block.left(qMin<qint64>(left, block.size()))) <= 0)
-            break;
-    return true;
 }
 
 // The index of the file type with this suffix among those the dialog offered.
@@ -161,6 +154,15 @@ void TestPlotwellSaveFaults::cleanup()
 
 void TestPlotwellSaveFaults::save(const QString &path, const QString &suffix)
 {
+    if (suffix == kPrint) {
+        m_form->window.pictureActions().setPrinterChooser([path](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+        control<QAction>(m_form->window, u"printAction"_s).trigger();
+        return;
+    }
     const bool data = suffix == u"csv"_s;
     QAction &action = data ? m_form->saveData : m_form->saveImage;
     // What the dialog offers, asked once with the dialog cancelled.
@@ -179,7 +181,7 @@ void TestPlotwellSaveFaults::everyFormatOnEveryDisk_data()
     QTest::addColumn<bool>("existing");
     const QList<QPair<const char *, Room>> rooms{
         {"room enough", Room::Ample}, {"full disk", Room::Full}, {"8 KiB free", Room::FewKiB}};
-    for (const QString &suffix : {u"png"_s, u"pdf"_s, u"svg"_s, u"jpg"_s, u"bmp"_s, u"csv"_s})
+    for (const QString &suffix : {u"png"_s, u"pdf"_s, u"svg"_s, u"jpg"_s, u"bmp"_s, u"csv"_s, kPrint})
         for (const auto &[roomName, room] : rooms)
             for (const bool existing : {false, true})
                 QTest::addRow("%s, %s, %s", qPrintable(suffix), roomName,
@@ -193,7 +195,7 @@ void TestPlotwellSaveFaults::everyFormatOnEveryDisk()
     QFETCH(QString, suffix);
     QFETCH(Room, room);
     QFETCH(bool, existing);
-    const QString name = u"chart."_s + suffix;
+    const QString name = fileNameFor(suffix);
     const QString path = m_disk + u'/' + name;
     const QByteArray older = "an older file, kept byte for byte\r\n" + QByteArray(1000, 'o');
     if (existing)
@@ -239,7 +241,7 @@ void TestPlotwellSaveFaults::placesThatTakeNoExport_data()
         {"a folder that takes no new file", Place::ImmutableFolder, u"Operation not permitted"_s},
         {"a read-only folder", Place::ReadOnlyFolder, u"Read-only file system"_s},
     };
-    for (const QString &suffix : {u"png"_s, u"pdf"_s, u"svg"_s, u"csv"_s})
+    for (const QString &suffix : {u"png"_s, u"pdf"_s, u"svg"_s, u"csv"_s, kPrint})
         for (const auto &[placeName, place, reason] : places)
             QTest::addRow("%s onto %s", qPrintable(suffix), placeName) << suffix << place << reason;
 }
@@ -250,7 +252,7 @@ void TestPlotwellSaveFaults::placesThatTakeNoExport()
     QFETCH(QString, suffix);
     QFETCH(Place, place);
     QFETCH(QString, reason);
-    const QString name = u"chart."_s + suffix;
+    const QString name = fileNameFor(suffix);
     const QString path = m_disk + u'/' + name;
     const QString fifo = m_disk + u"/fifo"_s;
     QString kept = path; // what must stay as it was

@@ -524,7 +524,8 @@ void TestPlotwellWindow::saveImageWritesPng()
     Plotwell form;
     QVERIFY(showAndLoad(form));
     QCOMPARE(form.saveImage.text(), u"Save chart as image..."_s);
-    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart"_s); });
+    form.window.pictureActions().setPathChooser(
+        [&dir](const SaveRequest &) { return dir.filePath(u"chart"_s); });
     form.saveImage.trigger();
     const QByteArray bytes = dir.read(u"chart.png"_s);
     QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
@@ -533,7 +534,7 @@ void TestPlotwellWindow::saveImageWritesPng()
     QVERIFY(fake.messages.isEmpty());
 
     // Cancelling the dialog writes nothing.
-    form.window.setPathChooser([](const SaveRequest &) { return QString(); });
+    form.window.pictureActions().setPathChooser([](const SaveRequest &) { return QString(); });
     form.saveImage.trigger();
     QCOMPARE(QDir(dir.path()).entryList({u"*.png"_s}).size(), 1);
 }
@@ -546,7 +547,7 @@ void TestPlotwellWindow::saveImageReportsFailure()
     QVERIFY(showAndLoad(form));
     fake.messages.clear();
     const QString path = dir.filePath(u"no such folder/chart.png"_s);
-    QVERIFY(!form.window.saveChartImage(path));
+    QVERIFY(!form.window.pictureActions().saveTo(path));
     QCOMPARE(fake.messages.size(), 1);
     QVERIFY2(fake.messages[0].contains(QDir::toNativeSeparators(path)), qPrintable(fake.messages[0]));
 }
@@ -705,7 +706,8 @@ void TestPlotwellWindow::exportsShowTheScreensRecordLabels()
         const QImage strip = exported.convertToFormat(QImage::Format_RGB32).copy(labelStrip);
         QVERIFY(inkedRunsAlike(inkedRuns(strip), inkedRuns(screen.copy(labelStrip)), 1));
     };
-    form.window.setPathChooser([&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
+    form.window.pictureActions().setPathChooser(
+        [&dir](const SaveRequest &) { return dir.filePath(u"chart.png"_s); });
     form.saveImage.trigger();
     showsTheSameLabels(QImage::fromData(dir.read(u"chart.png"_s), "png"));
     form.window.repaintChart();

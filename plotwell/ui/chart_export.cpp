@@ -96,10 +96,11 @@ void paintChartDocument(ChartView &chart, QCPPainter &painter)
 
 PicturePainter chartPainter(ChartView &chart)
 {
-    return [&chart](QPaintDevice &device, bool vector) {
+    return [&chart](QPaintDevice &device, bool vector, const QTransform &placement) {
         QCPPainter painter;
         if (!painter.begin(&device))
             return false;
+        painter.setTransform(placement);
         if (vector)
             painter.setMode(QCPPainter::pmVectorized);
         paintChartDocument(chart, painter);
@@ -110,12 +111,6 @@ PicturePainter chartPainter(ChartView &chart)
 QImage chartBitmap(ChartView &chart, double devicePixelRatio)
 {
     return renderBitmap(chartPainter(chart), chartSize(chart), devicePixelRatio);
-}
-
-PictureFile chartPictureFile(ChartView &chart, PictureKind kind, double devicePixelRatio)
-{
-    return renderPictureFile(kind, chartPainter(chart), chartSize(chart), devicePixelRatio, kChartTitle,
-                             u"Plotwell"_s);
 }
 
 } // namespace rcx::plotwell

@@ -24,7 +24,4 @@ PicturePainter chartPainter(ChartView &chart);
 // high-density screen's image keeps every device pixel.
 QImage chartBitmap(ChartView &chart, double devicePixelRatio);
 
-// The whole file of the chart in the picture format, made in memory.
-PictureFile chartPictureFile(ChartView &chart, PictureKind kind, double devicePixelRatio);
-
 } // namespace rcx::plotwell

@@ -3,11 +3,11 @@
 #include "chart_export.h"
 #include "chart_grid.h"
 #include "chart_menu.h"
-#include "chart_print.h"
 #include "chart_view.h"
 #include "file_writer.h"
 #include "graduation.h"
 #include "grid_text.h"
+#include "picture_actions.h"
 #include "series_menu.h"
 #include "twips.h"
 
@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -37,9 +35,6 @@ constexpr TwipsRect kStatusPlace{1560, 4560, 4215, 375};
 // The smallest client area at which the button, the status line and the chart's plot all stay in view.
 constexpr int kMinimumClientWidth = 5400;
 constexpr int kMinimumClientHeight = 4500;
-
-// What "Save data as CSV..." offers.
-const FileType kCsvType{u"CSV file"_s, {u"csv"_s}};
 
 } // namespace
 
@@ -74,30 +69,17 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     connect(m_chart, &ChartView::axisActivated, this, &PlotwellWindow::askGraduation);
     connect(m_chart, &ChartView::seriesActivated, this, &PlotwellWindow::toggleSeriesAxis);
 
-    m_choosePath = [this](const SaveRequest &request) { return chooseSavePath(this, request); };
-    m_choosePrinter = [this](QPrinter &printer) {
-        QPrintDialog dialog(&printer, this);
-        // The chart is one page: there is no range of pages to choose.
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        return dialog.exec() == QDialog::Accepted;
-    };
+    m_pictures = new PictureActions(
+        this, {u"chart"_s, u"datalog"_s, kChartTitle, u"Plotwell"_s}, [this] { return m_chart->size(); },
+        chartPainter(*m_chart));
     buildChartMenu();
 }
 
 // The chart's menu places the picture's entries among its own; the window connects them all.
 void PlotwellWindow::buildChartMenu()
 {
-    auto *saveImage = new QAction(u"Save chart as image..."_s, this);
-    saveImage->setObjectName(u"saveImageAction"_s);
-    auto *copyImage = new QAction(u"Copy chart image"_s, this);
-    copyImage->setObjectName(u"copyImageAction"_s);
-    auto *print = new QAction(u"Print..."_s, this);
-    print->setObjectName(u"printAction"_s);
-    connect(saveImage, &QAction::triggered, this, &PlotwellWindow::saveChartImageAs);
-    connect(copyImage, &QAction::triggered, this, &PlotwellWindow::copyChartImage);
-    connect(print, &QAction::triggered, this, &PlotwellWindow::printChartWithDialog);
-
-    auto *menu = new ChartMenu(*m_chart, this, {saveImage, copyImage, print});
+    auto *menu = new ChartMenu(*m_chart, this,
+                               {m_pictures->saveImage(), m_pictures->copyImage(), m_pictures->print()});
     connect(menu->copyData(), &QAction::triggered, this, &PlotwellWindow::copyChartData);
     connect(menu->saveData(), &QAction::triggered, this, &PlotwellWindow::saveChartDataAs);
     connect(menu->graduation(), &QAction::triggered, this, &PlotwellWindow::askGraduation);
@@ -204,44 +186,18 @@ void PlotwellWindow::quit()
     terminate();
 }
 
-void PlotwellWindow::saveChartImageAs()
-{
-    const QList<FileType> types = pictureFileTypes();
-    const SaveChoice choice =
-        m_choosePath({u"Save chart as image"_s, fileDialogFilters(types), u"datalog.png"_s});
-    if (!choice.path.isEmpty())
-        saveChartImage(saveTarget(types, choice.type, choice.path));
-}
-
-bool PlotwellWindow::saveChartImage(const QString &path)
-{
-    return saveChartImage(saveTarget(pictureFileTypes(), 0, path));
-}
-
-bool PlotwellWindow::saveChartImage(const SaveTarget &target)
-{
-    const QString reason = savePictureFile(target, [this](PictureKind kind) {
-        return chartPictureFile(*m_chart, kind, m_chart->devicePixelRatioF());
-    });
-    if (reason.isEmpty())
-        return true;
-    showMessage(
-        u"The chart could not be saved to %1: %2"_s.arg(QDir::toNativeSeparators(target.path), reason));
-    return false;
-}
-
 void PlotwellWindow::saveChartDataAs()
 {
-    const QList<FileType> types{kCsvType};
+    const QList<FileType> types{csvFileType()};
     const SaveChoice choice =
-        m_choosePath({u"Save data as CSV"_s, fileDialogFilters(types), u"datalog.csv"_s});
+        m_pictures->choosePath({u"Save data as CSV"_s, fileDialogFilters(types), u"datalog.csv"_s});
     if (!choice.path.isEmpty())
         saveChartData(saveTarget(types, choice.type, choice.path));
 }
 
 bool PlotwellWindow::saveChartData(const QString &path)
 {
-    return saveChartData(saveTarget({kCsvType}, 0, path));
+    return saveChartData(saveTarget({csvFileType()}, 0, path));
 }
 
 bool PlotwellWindow::saveChartData(const SaveTarget &target)
@@ -256,25 +212,9 @@ bool PlotwellWindow::saveChartData(const SaveTarget &target)
     return false;
 }
 
-void PlotwellWindow::printChartWithDialog()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    prepareChartPrinter(printer);
-    if (!m_choosePrinter(printer))
-        return;
-    const QString reason = printChart(*m_chart, printer);
-    if (!reason.isEmpty())
-        showMessage(u"The chart could not be printed: %1"_s.arg(reason));
-}
-
 void PlotwellWindow::copyChartData()
 {
     QGuiApplication::clipboard()->setText(gridAsTabSeparatedText(m_chart->grid()));
-}
-
-void PlotwellWindow::copyChartImage()
-{
-    QGuiApplication::clipboard()->setImage(chartBitmap(*m_chart, m_chart->devicePixelRatioF()));
 }
 
 void PlotwellWindow::repaintChart()

@@ -3,16 +3,15 @@
 #include "datalog_reader.h"
 #include "form.h"
 #include "picture_formats.h"
-#include "save_dialog.h"
 #include "series_table.h"
 
-#include <functional>
-#include <utility>
-
 class QLabel;
-class QPrinter;
 class QPushButton;
 class QTimer;
+
+namespace rcx {
+class PictureActions;
+}
 
 namespace rcx::plotwell {
 
@@ -31,25 +30,13 @@ public:
     explicit PlotwellWindow(QWidget *parent = nullptr);
     ~PlotwellWindow() override;
 
-    // Asks where to save the chart image or data; empty when cancelled. A file
-    // dialog unless replaced (tests answer it themselves).
-    using PathChooser = std::function<SaveChoice(const SaveRequest &request)>;
-    void setPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
-    // Writes the chart in the picture format of the file's suffix (a PNG at the
-    // screen's pixel density where it names none), as if typed in the dialog
-    // with the first type chosen; a failure is shown in a message box naming
-    // the file and the reason, and leaves an older file as it was.
-    bool saveChartImage(const QString &path);
-    // Asks which printer to print the chart on, set up landscape for one page;
-    // false when cancelled. Qt's print dialog unless replaced (tests print to a file).
-    using PrinterChooser = std::function<bool(QPrinter &printer)>;
-    void setPrinterChooser(PrinterChooser chooser) { m_choosePrinter = std::move(chooser); }
+    // The chart's save as image, copy and print, and the hooks of their dialogs,
+    // which the save of the data asks too.
+    PictureActions &pictureActions() const { return *m_pictures; }
     // Writes the chart's data as CSV; a failure is shown as for the image.
     bool saveChartData(const QString &path);
     // Puts the chart's data on the clipboard as tab-separated text.
     void copyChartData();
-    // Puts the chart on the clipboard as an image at the screen's pixel density.
-    void copyChartImage();
     // Redraws the chart now, as a repaint does.
     void repaintChart();
 
@@ -68,10 +55,7 @@ private Q_SLOTS:
     void askGraduation();
     void toggleSeriesAxis(int series);
     void quit();
-    void saveChartImageAs();
     void saveChartDataAs();
-    // Prints the chart on the printer the user chooses, one page, as vectors.
-    void printChartWithDialog();
 
 private:
     void placeControls();
@@ -79,15 +63,13 @@ private:
     // Reads datalog.dat, shows what the start shows and charts the records
     // read unless the load failed; the table read.
     SeriesTable readAndChartDatalog();
-    bool saveChartImage(const SaveTarget &target);
     bool saveChartData(const SaveTarget &target);
 
     ChartView *m_chart = nullptr;
     QPushButton *m_quitButton = nullptr;
     QLabel *m_statusLabel = nullptr;
     QTimer *m_startTimer = nullptr;
-    PathChooser m_choosePath;
-    PrinterChooser m_choosePrinter;
+    PictureActions *m_pictures = nullptr;
     SeriesTable m_table;
     bool m_timerStarted = false;
 };

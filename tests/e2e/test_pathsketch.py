@@ -233,11 +233,11 @@ class PathsketchTest(HostTestCase):
         window.key("Return")
         self.choose(window, "Print...", open_keys=("shift+F10",))
         # Qt's own dialog, with no printer installed here: "Print to File (PDF)"
-        # into the home folder under the document's name.
+        # into the working directory under the document's name, as a save.
         dialog = program.window("Print")
         self.keep_screenshot(self.display, "pathsketch-print-dialog.png")
         dialog.key("Return")
-        pdf_path = os.path.join(home, "Pathsketch map.pdf")
+        pdf_path = os.path.join(self.cwd, "Pathsketch map.pdf")
         self.assertTrue(wait_until(lambda: (read_bytes(pdf_path) or b"").rstrip().endswith(b"%%EOF"), 10),
                         "nothing was printed to the PDF file")
         pdf = read_bytes(pdf_path)
@@ -250,9 +250,10 @@ class PathsketchTest(HostTestCase):
         window.key("Escape")
         self.assertEnds(program)
         self.assertResult(b"end\r\n", folder=self.app_dir)
-        # The dialogs leave no settings behind.
+        # The dialogs leave no settings behind, and nothing of the print lies beside it.
         self.assertEqual([os.path.relpath(os.path.join(folder, name), home)
-                          for folder, _, names in os.walk(home) for name in names], ["Pathsketch map.pdf"])
+                          for folder, _, names in os.walk(home) for name in names], [])
+        self.assertEqual(sorted(os.listdir(self.cwd)), ["Pathsketch map.pdf"])
 
     def test_magnification_to_fit_draws_the_path_to_the_top_margin(self):
         self.write("app/data.txt", RUN)

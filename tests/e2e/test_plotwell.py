@@ -1,6 +1,7 @@
 """plotwell, the datalog chart, driven as the host application drives it."""
 
 import os
+import re
 import subprocess
 import time
 import unittest
@@ -102,6 +103,46 @@ class PlotwellTest(HostTestCase):
         window = self.main_window()
         self.wait_for_chart(window, "plotwell-chart.png")
         self.assertEqual([w.id for w in self.windows()], [window.id], "no message box for a sound log")
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(RESULT)
+
+    def test_print_to_a_pdf_file_in_the_dialog_gives_a_legible_page_in_the_working_directory(self):
+        self.write("datalog.dat", example_log())
+        home = self.path("home")
+        os.makedirs(home)
+        program = self.start("plotwell", env={"HOME": home})
+        window = self.main_window()
+        self.wait_for_chart(window, "plotwell-before-print.png")
+        window.click(*PLOT_MIDDLE)  # the chart takes the focus, where Ctrl+P acts
+        window.key("ctrl+p")
+        # Qt's own dialog, with no printer installed here: "Print to File (PDF)".
+        dialog = program.window("Print")
+        self.keep_screenshot(self.display, "plotwell-print-dialog.png")
+        dialog.key("Return")
+        pdf_path = self.path("Datalog elements.pdf")
+        self.assertTrue(wait_until(lambda: (read_bytes(pdf_path) or b"").rstrip().endswith(b"%%EOF"), 10),
+                        "nothing was printed to the PDF file")
+        text = subprocess.run(["pdftotext", "-bbox", pdf_path, "-"], check=True, capture_output=True,
+                              text=True).stdout
+        page = re.search(r'<page width="([\d.]+)" height="([\d.]+)"', text)
+        width, height = float(page.group(1)), float(page.group(2))
+        self.assertGreater(width, height, "a landscape page")
+        words = {m.group(5): (float(m.group(1)), float(m.group(2)), float(m.group(3)), float(m.group(4)))
+                 for m in re.finditer(r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" '
+                                      r'yMax="([-\d.]+)">([^<]*)</word>', text)}
+        for word in ("Datalog", "elements", "Moment", "Value", "Var3", "Watch"):
+            self.assertIn(word, words)
+        for x_min, y_min, x_max, y_max in words.values():
+            self.assertTrue(0 <= x_min < x_max <= width and 0 <= y_min < y_max <= height, "a word off the page")
+        # The title, 12 points on a chart of 341 pixels' height, scaled with it to the page.
+        title_height = words["Datalog"][3] - words["Datalog"][1]
+        self.assertLess(title_height, height / 15, f"the title stands {title_height} pt tall")
+        # Nothing beside it (the test's own screenshots aside), nothing in the
+        # home folder that Qt's dialog proposed before.
+        self.assertEqual(sorted(name for name in os.listdir(self.workdir) if not name.endswith(".png")),
+                         ["Datalog elements.pdf", "datalog.dat", "home"])
+        self.assertEqual(os.listdir(home), [])
         window.key("Escape")
         self.assertEnds(program)
         self.assertResult(RESULT)
