@@ -44,7 +44,7 @@ void TestPlotwellPrint::printsOneLandscapePageOfVectors()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     auto &print = control<QAction>(form.window, u"printAction"_s);
     QCOMPARE(print.shortcut(), QKeySequence(QKeySequence::Print));
     int asked = 0;
@@ -111,7 +111,7 @@ void TestPlotwellPrint::printedPageIsTheSavedChartScaledWhole()
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, log);
     Plotwell form;
-    showAndLoad(form);
+    QVERIFY(showAndLoad(form));
     QVERIFY(form.window.pictureActions().saveTo(dir.filePath(u"saved.pdf"_s)));
     QRectF printable;
     form.window.pictureActions().setPrinterChooser([&](QPrinter &printer) {
