@@ -7,8 +7,6 @@
 # Found here again: the package found in plotwell/ is seen there only.
 find_package(QCustomPlotQt6 REQUIRED)
 
-set(suite_programs plotwell pathsketch send keyboard tools sample)
-
 # The DLLs of Qt and QCustomPlot the programs link, from the Qt they were built with.
 set(suite_windows_dlls)
 foreach(library Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport QCustomPlotQt6::QCustomPlotQt6)
@@ -65,7 +63,7 @@ if(SUITE_BUILD_TESTS)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${suite_test_fonts} ${suite_tests_dir}/lib/fonts)
 endif()
 add_custom_target(windows_runtime ALL ${suite_copy_commands} VERBATIM)
-foreach(program ${suite_programs})
+foreach(program ${SUITE_PROGRAMS})
   if(TARGET ${program})
     add_dependencies(windows_runtime ${program})
   endif()

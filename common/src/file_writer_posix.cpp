@@ -101,6 +101,25 @@ QByteArray readLinkAt(int folder, const QByteArray &name, int &error)
     }
 }
 
+// Opens, as `folder`, the folder that holds `name` (a relative folderPath from
+// `base` where that is open): why nothing of that name may be written there,
+// or empty.
+QString openHoldingFolder(const Descriptor &base, const QByteArray &folderPath, const QByteArray &name,
+                          Descriptor &folder)
+{
+    folder = Descriptor(
+        ::openat(base.isValid() ? base.get() : AT_FDCWD, folderPath.constData(), kFolderOpenFlags));
+    if (!folder.isValid())
+        return systemReason(errno);
+    if (name.isEmpty() || name == "." || name == "..")
+        return systemReason(EISDIR);
+    struct stat status = {};
+    // A removed folder (a working directory deleted under the program) takes nothing.
+    if (::fstat(folder.get(), &status) == 0 && status.st_nlink == 0)
+        return systemReason(ENOENT);
+    return {};
+}
+
 // Follows the links from path to the entry that gets replaced. Only the type
 // of what is found is looked at: nothing is opened, so a FIFO never blocks.
 Destination destinationOf(const QString &path)
@@ -112,22 +131,11 @@ Destination destinationOf(const QString &path)
     int retries = 0;
     for (int depth = 0;; ++depth) {
         const auto [folderPath, name] = splitPath(current);
-        Descriptor folder(::openat(linkFolder.isValid() ? linkFolder.get() : AT_FDCWD, folderPath.constData(),
-                                   kFolderOpenFlags));
-        if (!folder.isValid()) {
-            destination.reason = systemReason(errno);
+        Descriptor folder;
+        destination.reason = openHoldingFolder(linkFolder, folderPath, name, folder);
+        if (!destination.reason.isEmpty())
             return destination;
-        }
-        if (name.isEmpty() || name == "." || name == "..") {
-            destination.reason = systemReason(EISDIR);
-            return destination;
-        }
         struct stat status = {};
-        // A removed folder (a working directory deleted under the program) takes nothing.
-        if (::fstat(folder.get(), &status) == 0 && status.st_nlink == 0) {
-            destination.reason = systemReason(ENOENT);
-            return destination;
-        }
         if (::fstatat(folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
                 destination.reason = systemReason(errno);

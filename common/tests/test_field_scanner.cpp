@@ -47,32 +47,18 @@ QStringList scan(const QByteArray &bytes)
     return scan(&buffer);
 }
 
-} // namespace
-
-class TestFieldScanner : public QObject
+// The steps as text, for rows whose fields are all short.
+QStringList steps(std::initializer_list<const char *> list)
 {
-    Q_OBJECT
-private Q_SLOTS:
-    void splitsAndJudgesFields_data();
-    void splitsAndJudgesFields();
-    void endlessInputIsNotReadWhole_data();
-    void endlessInputIsNotReadWhole();
-    void shownTextIsCutToTheProgramsLength_data();
-    void shownTextIsCutToTheProgramsLength();
-};
+    QStringList out;
+    for (const char *step : list)
+        out << QString::fromLatin1(step);
+    return out;
+}
 
-void TestFieldScanner::splitsAndJudgesFields_data()
+// The rows of splitsAndJudgesFields, in three groups.
+void addSeparatorRows()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("steps");
-
-    const auto steps = [](std::initializer_list<const char *> list) {
-        QStringList out;
-        for (const char *step : list)
-            out << QString::fromLatin1(step);
-        return out;
-    };
-
     // Separators and what is ignored around fields.
     QTest::newRow("empty input") << QByteArray() << QStringList{};
     QTest::newRow("only blank lines") << QByteArray("\r\n  \r\n\t\n") << QStringList{};
@@ -100,7 +86,10 @@ void TestFieldScanner::splitsAndJudgesFields_data()
                                                          "0,1")
                                            << steps({"1:number:0", "1:number:1"});
     QTest::newRow("a byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+}
 
+void addNumberRows()
+{
     // Numbers: judged by their value, however they are written.
     QTest::newRow("plus signs and leading zeros")
         << QByteArray("+0,+01,007") << steps({"1:number:0", "1:number:1", "1:number:7"});
@@ -134,7 +123,10 @@ void TestFieldScanner::splitsAndJudgesFields_data()
         << QByteArray(50, '0') + "32768" << QStringList{u"1:range:"_s + QString(40, u'0') + u"..."_s};
     QTest::newRow("far too many letters")
         << QByteArray(1000, 'a') << QStringList{u"1:word:"_s + QString(40, u'a') + u"..."_s};
+}
 
+void addOverLongFieldRows()
+{
     // After an over-long field, the scanner goes on with the next one.
     const QByteArray xs(100, 'x');
     const QString xsShown = QString(40, u'x') + u"..."_s;
@@ -152,6 +144,29 @@ void TestFieldScanner::splitsAndJudgesFields_data()
     QTest::newRow("an over-long number out of range, then the next field")
         << QByteArray(60, '9') + ",7"
         << QStringList{u"1:range:"_s + QString(40, u'9') + u"..."_s, u"1:number:7"_s};
+}
+
+} // namespace
+
+class TestFieldScanner : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void splitsAndJudgesFields_data();
+    void splitsAndJudgesFields();
+    void endlessInputIsNotReadWhole_data();
+    void endlessInputIsNotReadWhole();
+    void shownTextIsCutToTheProgramsLength_data();
+    void shownTextIsCutToTheProgramsLength();
+};
+
+void TestFieldScanner::splitsAndJudgesFields_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("steps");
+    addSeparatorRows();
+    addNumberRows();
+    addOverLongFieldRows();
 }
 
 void TestFieldScanner::splitsAndJudgesFields()

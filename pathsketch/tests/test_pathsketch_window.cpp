@@ -197,6 +197,42 @@ QByteArray pdfContents(const QByteArray &pdf)
     }
 }
 
+// The checks of a map saved as PDF and as SVG, each the last step of its case:
+// a failed check ends the helper, and so the case.
+void verifyPdfMap(const QByteArray &bytes)
+{
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.contains("/MediaBox [0 0 462"));
+    QVERIFY(!bytes.contains("/Subtype /Image"));
+    static const QRegularExpression kLineTo(u"[-\\d.]+ [-\\d.]+ l\\b"_s);
+    QVERIFY(QString::fromLatin1(pdfContents(bytes)).count(kLineTo) >= 1);
+}
+
+#ifdef SUITE_HAS_SVG
+// Drawn in the middle of a picture twice as large: nothing of it lies outside its
+// own rectangle, the part past the window's edge included.
+void verifySvgMap(const QByteArray &bytes, const QSize &size)
+{
+    QSvgRenderer svg(bytes);
+    QVERIFY(svg.isValid());
+    QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), size));
+    QImage image(size * 2, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const QRect placed(QPoint(size.width() / 2, size.height() / 2), size);
+    {
+        QPainter painter(&image);
+        svg.render(&painter, placed);
+    }
+    const QSet<QPoint> ink = inkIn(image, image.rect(), isDark);
+    QVERIFY(!ink.isEmpty());
+    for (const QPoint &p : ink)
+        QVERIFY2(placed.contains(p), qPrintable(u"ink at %1, %2"_s.arg(p.x()).arg(p.y())));
+    for (const QPoint &p : {QPoint(231, 171), QPoint(350, 171), QPoint(461, 171)})
+        QVERIFY(ink.contains(p + placed.topLeft()));
+    QCOMPARE(QColor(image.pixel(placed.topLeft() + QPoint(10, 10))), QColor(Qt::white));
+}
+#endif
+
 } // namespace
 
 class TestPathsketchWindow : public QObject
@@ -723,37 +759,11 @@ void TestPathsketchWindow::saveWritesTheChosenFormatAsShown()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"map."_s + suffix});
     const QByteArray bytes = dir.read(u"map."_s + suffix);
 
-    if (suffix == u"pdf"_s) {
-        QVERIFY(bytes.startsWith("%PDF-"));
-        QVERIFY(bytes.contains("/MediaBox [0 0 462"));
-        QVERIFY(!bytes.contains("/Subtype /Image"));
-        static const QRegularExpression kLineTo(u"[-\\d.]+ [-\\d.]+ l\\b"_s);
-        QVERIFY(QString::fromLatin1(pdfContents(bytes)).count(kLineTo) >= 1);
-        return;
-    }
+    if (suffix == u"pdf"_s)
+        return verifyPdfMap(bytes);
 #ifdef SUITE_HAS_SVG
-    if (suffix == u"svg"_s) {
-        // Drawn in the middle of a picture twice as large: nothing of it lies outside its
-        // own rectangle, the part past the window's edge included.
-        QSvgRenderer svg(bytes);
-        QVERIFY(svg.isValid());
-        QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), form.size()));
-        QImage image(form.size() * 2, QImage::Format_RGB32);
-        image.fill(Qt::gray);
-        const QRect placed(QPoint(form.width() / 2, form.height() / 2), form.size());
-        {
-            QPainter painter(&image);
-            svg.render(&painter, placed);
-        }
-        const QSet<QPoint> ink = inkIn(image, image.rect(), isDark);
-        QVERIFY(!ink.isEmpty());
-        for (const QPoint &p : ink)
-            QVERIFY2(placed.contains(p), qPrintable(u"ink at %1, %2"_s.arg(p.x()).arg(p.y())));
-        for (const QPoint &p : {QPoint(231, 171), QPoint(350, 171), QPoint(461, 171)})
-            QVERIFY(ink.contains(p + placed.topLeft()));
-        QCOMPARE(QColor(image.pixel(placed.topLeft() + QPoint(10, 10))), QColor(Qt::white));
-        return;
-    }
+    if (suffix == u"svg"_s)
+        return verifySvgMap(bytes, form.size());
 #endif
     QImage image;
     QVERIFY(image.loadFromData(bytes));

@@ -51,6 +51,18 @@ QString recordsShown(const ReadFault &fault)
     return u"The chart shows the %1 records read before it."_s.arg(fault.recordsKept);
 }
 
+// A fault at that line and field of the record being read, after those the table keeps.
+ReadFault recordFault(ReadFault::Kind kind, qint64 line, int field, const SeriesTable &table)
+{
+    ReadFault f;
+    f.kind = kind;
+    f.line = line;
+    f.field = field;
+    f.record = table.recordCount() + 1;
+    f.recordsKept = table.recordCount();
+    return f;
+}
+
 } // namespace
 
 bool datalogPresent(const QDir &folder)
@@ -68,13 +80,7 @@ std::optional<ReadFault> readDatalogRecords(QIODevice *device, SeriesTable &tabl
     int currentSlot = 0; // kept from record to record: unknown source types reuse it
 
     const auto fault = [&](ReadFault::Kind kind, qint64 line, int field) {
-        ReadFault f;
-        f.kind = kind;
-        f.line = line;
-        f.field = field;
-        f.record = table.recordCount() + 1;
-        f.recordsKept = table.recordCount();
-        return f;
+        return recordFault(kind, line, field, table);
     };
     const auto atField = [&](ReadFault::Kind kind) {
         return fieldFault(kind, scanner, table.recordCount() + 1, fieldCount);

@@ -293,10 +293,7 @@ void TestPlotwellSaveFaults::placesThatTakeNoExport()
     }
     }
     const Node before = nodeAt(kept);
-    QFile keptFile(kept);
-    const QByteArray olderBytes =
-        before.type == S_IFREG && keptFile.open(QIODevice::ReadOnly) ? keptFile.readAll() : QByteArray();
-    keptFile.close();
+    const QByteArray olderBytes = before.type == S_IFREG ? m_dir->read(u"disk/"_s + name) : QByteArray();
 
     save(path, suffix);
 

@@ -7,17 +7,11 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import BIN_DIR, HostTestCase
+from harness import BIN_DIR, PROGRAMS, HostTestCase
 
-# Each program, the caption and client size of its window, and a word its usage text must name.
-PROGRAMS = [
-    ("plotwell", "Plotwell", (421, 341), "datalog.dat"),
-    ("pathsketch", "Pathsketch Application", (462, 343), "data.txt"),
-    ("send", "PC Send Messages", (279, 103), "serial port 1"),
-    ("keyboard", "Virtual Keyboard", (242, 151), "order word"),
-    ("tools", "Form1", (269, 186), "maintenance"),
-    ("sample", "Form1", (282, 155), "yes"),
-]
+# A word each program's usage text must name.
+USAGE_WORDS = {"plotwell": "datalog.dat", "pathsketch": "data.txt", "send": "serial port 1",
+               "keyboard": "order word", "tools": "maintenance", "sample": "yes"}
 
 
 def without_display():
@@ -37,7 +31,8 @@ class AnswersWithoutADisplayTest(unittest.TestCase):
         return done, left
 
     def test_help_says_what_the_program_does_and_where_it_reads_and_writes(self):
-        for name, _, _, word in PROGRAMS:
+        self.assertEqual(set(USAGE_WORDS), {program.name for program in PROGRAMS}, "a word for each program")
+        for name, word in USAGE_WORDS.items():
             with self.subTest(program=name):
                 done, left = self.run_program(name, "--help")
                 self.assertEqual(done.returncode, 0, done.stderr)
@@ -50,7 +45,7 @@ class AnswersWithoutADisplayTest(unittest.TestCase):
                 self.assertEqual(left, [], "nothing is written")
 
     def test_version_is_one_line(self):
-        for name, _, _, _ in PROGRAMS:
+        for name in (program.name for program in PROGRAMS):
             with self.subTest(program=name):
                 done, left = self.run_program(name, "--version")
                 self.assertEqual(done.returncode, 0, done.stderr)
@@ -69,11 +64,11 @@ class OtherArgumentsChangeNothingTest(HostTestCase):
         self.write("datalog.dat", b"0,0,5\r\n0,0,7\r\n")
 
     def test_each_window_starts_as_without_arguments(self):
-        for name, caption, size, _ in PROGRAMS:
-            with self.subTest(program=name):
-                program = self.start(name, wrapper=self.UNKNOWN)
-                window = program.window(caption)
-                self.assertEqual(window.client_size(), size)
+        for suite_program in PROGRAMS:
+            with self.subTest(program=suite_program.name):
+                program = self.start(suite_program.name, wrapper=self.UNKNOWN)
+                window = program.window(suite_program.caption)
+                self.assertEqual(window.client_size(), suite_program.client_size)
                 self.assertTrue(program.running())
                 program.stop()
 

@@ -152,8 +152,6 @@ class WineTestCase(unittest.TestCase):
 
 class EveryProgramTest(WineTestCase):
     def test_each_starts_from_the_zip_and_ends_as_its_user_ends_it(self):
-        sizes = {"plotwell": (421, 341), "pathsketch": (462, 343), "send": (279, 103),
-                 "keyboard": (242, 151), "tools": (269, 186), "sample": (282, 155)}
         for suite_program in PROGRAMS:
             with self.subTest(suite_program.name):
                 folder = Run.install if suite_program.beside_executable else self.workdir
@@ -163,7 +161,7 @@ class EveryProgramTest(WineTestCase):
                 program = self.start(suite_program.name)
                 window = program.window(suite_program.caption, timeout=30)
                 print(f"\n{suite_program.name}: window after {time.monotonic() - started:.2f} s under wine")
-                self.assertEqual(window.client_size(), sizes[suite_program.name])
+                self.assertEqual(window.client_size(), suite_program.client_size)
                 if suite_program.first_keys:
                     window.key(*suite_program.first_keys)
                 self.keep_screenshot(window, f"windows-{suite_program.name}.png")

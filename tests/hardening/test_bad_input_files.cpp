@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,12 +131,47 @@ template <typename Read> auto asOrdinaryUser(bool ordinary, Read read)
     return result;
 }
 
-long peakMemoryKiB()
+// The growth of the process's peak memory while a row is read. The peak only
+// rises, so it is first brought down to the memory in use (Linux's clear_refs),
+// after the memory earlier rows freed has gone back to the system: each row is
+// measured by what it adds itself.
+class PeakMemoryGrowth
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+public:
+    PeakMemoryGrowth()
+    {
+        malloc_trim(0);
+        m_reset = resetPeak();
+        m_start = peakKiB();
+    }
+    // False where the peak could not be brought down: the growth would mean nothing.
+    bool measured() const { return m_reset && m_start > 0; }
+    long kib() const { return peakKiB() - m_start; }
+
+    static bool resetPeak()
+    {
+        QFile clearRefs(u"/proc/self/clear_refs"_s);
+        return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    }
+
+private:
+    static long peakKiB()
+    {
+        QFile status(u"/proc/self/status"_s);
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+        return -1;
+    }
+
+    bool m_reset = false;
+    long m_start = -1;
+};
+// What reading one bad file may add: far less than the files of the table.
+constexpr long kMemoryGrowthKiB = 64 * 1024;
 
 QByteArray records(int count, const QByteArray &record)
 {
@@ -165,6 +200,7 @@ private Q_SLOTS:
 
 private:
     void badFiles();
+    void fileKinds();
     QString m_cannotReadSkip;
 };
 
@@ -227,9 +263,16 @@ void TestBadInputFiles::badFiles()
     QTest::newRow("&H10") << Make::Bytes << QByteArray("0,1,&H10\n") << 0 << true << 0 << true;
     QTest::newRow("negative numbers")
         << Make::Bytes << QByteArray("-5,-3,-100\n0,-1,-32768\n") << 2 << false << 2 << false;
+    fileKinds();
+}
+
+// The rows of files that are no regular file, or one that cannot be read.
+void TestBadInputFiles::fileKinds()
+{
     QTest::newRow("a directory of that name")
-        << Make::Directory << QByteArray() << -1 << false << -1 << false;
-    QTest::newRow("a FIFO of that name") << Make::Fifo << QByteArray() << -1 << false << -1 << false;
+        << Make::Directory << QByteArray() << kMissing << false << kMissing << false;
+    QTest::newRow("a FIFO of that name")
+        << Make::Fifo << QByteArray() << kMissing << false << kMissing << false;
     QTest::newRow("a link to a FIFO")
         << Make::LinkToFifo << QByteArray() << kMissing << false << kMissing << false;
     QTest::newRow("a link to /dev/zero")
@@ -252,14 +295,16 @@ void TestBadInputFiles::datalogReader()
     QVERIFY(makeFile(dir.path(), u"datalog.dat"_s, make, bytes));
 
     plotwell::SeriesTable table;
-    const long memoryBefore = peakMemoryKiB();
+    const PeakMemoryGrowth memory;
+    QVERIFY2(memory.measured(), "the peak memory could not be brought down to measure the row");
     QElapsedTimer timer;
     timer.start();
     const plotwell::DatalogLoad load =
         asOrdinaryUser(make == Make::Unreadable, [&] { return plotwell::readDatalog(table); });
     // Inside the window the reading holds up Esc.
     QVERIFY2(timer.elapsed() < kResponsiveMs, qPrintable(u"the reading took %1 ms"_s.arg(timer.elapsed())));
-    QVERIFY2(peakMemoryKiB() - memoryBefore < 64 * 1024, "the reading grew the memory");
+    QVERIFY2(memory.kib() < kMemoryGrowthKiB,
+             qPrintable(u"the reading grew the memory by %1 KiB"_s.arg(memory.kib())));
 
     if (datalogRecords == kMissing) {
         QCOMPARE(load.outcome, plotwell::LoadOutcome::Missing);
@@ -325,8 +370,12 @@ void TestBadInputFiles::mapReader()
     QCOMPARE(form.drawnPath().size(), mapRecords == kRefused ? 0 : mapRecords + 1);
 
     // The reader alone keeps the same records.
+    const PeakMemoryGrowth memory;
+    QVERIFY2(memory.measured(), "the peak memory could not be brought down to measure the row");
     const pathsketch::MapData data =
         asOrdinaryUser(make == Make::Unreadable, [&] { return pathsketch::readMapData(form.dataPath()); });
+    QVERIFY2(memory.kib() < kMemoryGrowthKiB,
+             qPrintable(u"the reading grew the memory by %1 KiB"_s.arg(memory.kib())));
     QCOMPARE(data.records.size(), mapRecords == kRefused ? 0 : mapRecords);
     QCOMPARE(data.fault.has_value(), mapFault);
 }
