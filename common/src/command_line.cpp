@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace rcx {
 namespace {
 
@@ -21,6 +25,31 @@ Question questionAsked(int argc, const char *const argv[])
     return Question::None;
 }
 
+#ifdef _WIN32
+// True when the handle leads somewhere: a file, a pipe or a console.
+bool handleLeadsSomewhere(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// The programs are window programs: started from a console they get no
+// standard handles, and the answer would go nowhere. It goes to the console of
+// the command prompt they were started from; output redirected to a file or a
+// pipe is kept as it is.
+void reachStartingConsole()
+{
+    const bool outputLeads = handleLeadsSomewhere(STD_OUTPUT_HANDLE);
+    const bool errorLeads = handleLeadsSomewhere(STD_ERROR_HANDLE);
+    if ((outputLeads && errorLeads) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (!outputLeads)
+        (void)std::freopen("CONOUT$", "w", stdout);
+    if (!errorLeads)
+        (void)std::freopen("CONOUT$", "w", stderr);
+}
+#endif
+
 } // namespace
 
 const char *suiteVersion()
@@ -34,6 +63,10 @@ std::optional<int> answerCommandLine(int argc, const char *const argv[], const c
     const Question question = questionAsked(argc, argv);
     if (question == Question::None)
         return std::nullopt;
+#ifdef _WIN32
+    if (out == stdout)
+        reachStartingConsole();
+#endif
 
     std::string answer = std::string(program) + ' ';
     if (question == Question::Version) {

@@ -1,5 +1,6 @@
 #include "fake_toolkit.h"
 #include "plotwell_fixture.h"
+#include "printer_check.h"
 #include "program_runner.h"
 #include "window_test.h"
 
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void copyImageAtDevicePixels();
     void picturesCarryNoHoverAndALightPalette();
     void printsOneLandscapePageOfVectors();
+    void printWithoutAPrinterSaysSo();
     void vectorPicturesAreClippedToThePlot();
     void exportsShowTheScreensRecordLabels_data();
     void exportsShowTheScreensRecordLabels();
@@ -416,6 +418,7 @@ void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
 // offered a printer set up landscape for one page, and gets the chart as vectors.
 void TestPlotwellExports::printsOneLandscapePageOfVectors()
 {
+    const rcx::InstalledPrintersForTesting printers({u"Office printer"_s});
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
@@ -456,6 +459,31 @@ void TestPlotwellExports::printsOneLandscapePageOfVectors()
     QFile::remove(dir.filePath(u"printed.pdf"_s));
     print.trigger();
     QVERIFY(!dir.exists(u"printed.pdf"_s));
+}
+
+// Windows' print dialog has nothing to offer without a printer: the window
+// says so instead. Elsewhere the dialog always offers printing to a PDF file.
+void TestPlotwellExports::printWithoutAPrinterSaysSo()
+{
+    const rcx::InstalledPrintersForTesting printers({});
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    showAndLoad(form);
+    int asked = 0;
+    form.window.setPrinterChooser([&](QPrinter &) {
+        ++asked;
+        return false;
+    });
+    control<QAction>(form.window, u"printAction"_s).trigger();
+    if (rcx::kPrintDialogOffersFile) {
+        QCOMPARE(asked, 1);
+        QVERIFY(fake.messages.isEmpty());
+    } else {
+        QCOMPARE(asked, 0);
+        QCOMPARE(fake.messages, QStringList{u"The chart cannot be printed: no printer is installed."_s});
+    }
 }
 
 // Zoomed in, the lines run on past both ends of the view: the screen clips

@@ -7,6 +7,7 @@
 #include "file_writer.h"
 #include "graduation.h"
 #include "grid_text.h"
+#include "printer_check.h"
 #include "series_menu.h"
 #include "twips.h"
 
@@ -288,6 +289,8 @@ bool PlotwellWindow::saveChartData(const SaveTarget &target)
 
 void PlotwellWindow::printChartWithDialog()
 {
+    if (!printerReady(this, u"The chart cannot be printed: no printer is installed."_s))
+        return;
     QPrinter printer(QPrinter::HighResolution);
     prepareChartPrinter(printer);
     if (!m_choosePrinter(printer))

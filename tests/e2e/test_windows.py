@@ -88,7 +88,9 @@ def setUpModule():
     prefix = os.path.join(Run.temp.name, "wineprefix")
     Run.env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
     started = time.monotonic()
-    subprocess.run([WINE, "wineboot", "--init"], env=Run.display.env(Run.env), capture_output=True, timeout=120)
+    # Booted, with Windows' fonts in its Fonts folder, as a Windows user's machine has them.
+    subprocess.run([os.path.join(ROOT, "cmake", "make-wine-prefix"), prefix], env=Run.display.env(Run.env),
+                   capture_output=True, timeout=120, check=True)
     Run.boot_seconds = time.monotonic() - started
 
 
