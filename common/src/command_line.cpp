@@ -5,6 +5,8 @@
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -33,20 +35,45 @@ bool handleLeadsSomewhere(DWORD which)
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-// The programs are window programs: started from a console they get no
-// standard handles, and the answer would go nowhere. It goes to the console of
-// the command prompt they were started from; output redirected to a file or a
-// pipe is kept as it is.
-void reachStartingConsole()
+// A stream onto the console the process is attached to; null without one.
+std::FILE *consoleStream()
+{
+    const HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return nullptr;
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_TEXT);
+    if (descriptor < 0) {
+        CloseHandle(console);
+        return nullptr;
+    }
+    std::FILE *stream = _fdopen(descriptor, "w");
+    if (!stream)
+        _close(descriptor);
+    return stream;
+}
+
+// The programs are window programs: started from a command prompt they get
+// no standard handles, and the answer would go nowhere. It goes to the
+// console of the prompt they were started from instead; output redirected to
+// a file or a pipe is kept as it is.
+void reachStartingConsole(std::FILE *&out, std::FILE *&err)
 {
     const bool outputLeads = handleLeadsSomewhere(STD_OUTPUT_HANDLE);
     const bool errorLeads = handleLeadsSomewhere(STD_ERROR_HANDLE);
-    if ((outputLeads && errorLeads) || !AttachConsole(ATTACH_PARENT_PROCESS))
+    if (outputLeads && errorLeads)
+        return;
+    // Access denied: the process has a console already (wine gives it the prompt's).
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED)
+        return;
+    std::FILE *console = consoleStream();
+    if (!console)
         return;
     if (!outputLeads)
-        (void)std::freopen("CONOUT$", "w", stdout);
+        out = console;
     if (!errorLeads)
-        (void)std::freopen("CONOUT$", "w", stderr);
+        err = console;
 }
 #endif
 
@@ -65,7 +92,7 @@ std::optional<int> answerCommandLine(int argc, const char *const argv[], const c
         return std::nullopt;
 #ifdef _WIN32
     if (out == stdout)
-        reachStartingConsole();
+        reachStartingConsole(out, err);
 #endif
 
     std::string answer = std::string(program) + ' ';
