@@ -51,7 +51,8 @@ enum class FileAttribute { Hidden, System };
 inline bool setFileAttribute(const QString &path, FileAttribute attribute)
 {
 #ifdef Q_OS_WIN
-    const auto *name = reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16());
+    const QString native = QDir::toNativeSeparators(path);
+    const auto *name = reinterpret_cast<LPCWSTR>(native.utf16());
     const DWORD before = GetFileAttributesW(name);
     const DWORD added = attribute == FileAttribute::Hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_SYSTEM;
     return before != INVALID_FILE_ATTRIBUTES &&

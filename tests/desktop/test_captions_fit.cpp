@@ -1,10 +1,5 @@
+#include "every_window.h"
 #include "fake_toolkit.h"
-#include "keyboard_window.h"
-#include "pathsketch_window.h"
-#include "plotwell_window.h"
-#include "sample_window.h"
-#include "send_window.h"
-#include "tools_window.h"
 #include "window_test.h"
 
 #include <QApplication>
@@ -18,20 +13,12 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using rcx::testing::FakeToolkit;
 
 namespace {
-
-using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
-
-template <typename Window> WindowMaker maker()
-{
-    return [] { return std::unique_ptr<QWidget>(new Window); };
-}
 
 // Where the caption's text does not fit the control's box as the control's own
 // font measures it; empty when it fits. A label wraps between words only.
@@ -119,13 +106,7 @@ void TestCaptionsFit::screenIsAtTheDotsPerInchAsked()
 
 void TestCaptionsFit::everyCaptionFitsItsBox_data()
 {
-    QTest::addColumn<WindowMaker>("make");
-    QTest::newRow("plotwell") << maker<rcx::plotwell::PlotwellWindow>();
-    QTest::newRow("pathsketch") << maker<rcx::pathsketch::PathsketchWindow>();
-    QTest::newRow("send") << maker<rcx::send::SendWindow>();
-    QTest::newRow("keyboard") << maker<rcx::keyboard::KeyboardWindow>();
-    QTest::newRow("tools") << maker<rcx::tools::ToolsWindow>();
-    QTest::newRow("sample") << maker<rcx::sample::SampleWindow>();
+    addEveryWindow();
 }
 
 void TestCaptionsFit::everyCaptionFitsItsBox()

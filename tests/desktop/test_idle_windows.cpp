@@ -1,10 +1,5 @@
+#include "every_window.h"
 #include "fake_toolkit.h"
-#include "keyboard_window.h"
-#include "pathsketch_window.h"
-#include "plotwell_window.h"
-#include "sample_window.h"
-#include "send_window.h"
-#include "tools_window.h"
 #include "window_test.h"
 
 #include <QApplication>
@@ -14,20 +9,12 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using rcx::testing::FakeToolkit;
 
 namespace {
-
-using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
-
-template <typename Window> WindowMaker maker()
-{
-    return [] { return std::unique_ptr<QWidget>(new Window); };
-}
 
 // Counts the paints of every widget of the application, by widget.
 class PaintCounter : public QObject
@@ -88,13 +75,7 @@ private Q_SLOTS:
 
 void TestIdleWindows::idleWindowPaintsNothing_data()
 {
-    QTest::addColumn<WindowMaker>("make");
-    QTest::newRow("plotwell") << maker<rcx::plotwell::PlotwellWindow>();
-    QTest::newRow("pathsketch") << maker<rcx::pathsketch::PathsketchWindow>();
-    QTest::newRow("send") << maker<rcx::send::SendWindow>();
-    QTest::newRow("keyboard") << maker<rcx::keyboard::KeyboardWindow>();
-    QTest::newRow("tools") << maker<rcx::tools::ToolsWindow>();
-    QTest::newRow("sample") << maker<rcx::sample::SampleWindow>();
+    addEveryWindow();
     // The box a window shows (plotwell's for a missing datalog.dat), once the window is made.
     QTest::newRow("message box") << WindowMaker([] {
         const rcx::sample::SampleWindow window;
