@@ -36,6 +36,10 @@ QFont scalableSansFont(double pointSize, bool bold)
             break;
         }
     }
+    // Outlines at every size, through DirectWrite: GDI draws the bitmaps a face
+    // may carry for some sizes instead (wine's Tahoma has such, with gaps in
+    // their strokes).
+    font.setHintingPreference(QFont::PreferVerticalHinting);
 #endif
     font.setPointSizeF(pointSize);
     font.setBold(bold);
@@ -50,6 +54,12 @@ QFont labelFont(QStringView family, double pointSize, bool bold)
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+QFont scalableFont(QStringView family, double pointSize, bool bold)
+{
+    const QFont font = labelFont(family, pointSize, bold);
+    return scalesSmoothly(font) ? font : scalableSansFont(pointSize, bold);
 }
 
 namespace {

@@ -62,6 +62,12 @@ QFont scalableSansFont(double pointSize, bool bold);
 // under wine).
 QFont labelFont(QStringView family, double pointSize, bool bold);
 
+// The named font where it draws every size, else scalableSansFont(): for
+// text that is drawn at any scale, such as a chart that is also saved as a
+// PDF drawing and printed, where a bitmap face's fixed sizes would come out
+// as enlarged pixels.
+QFont scalableFont(QStringView family, double pointSize, bool bold);
+
 // Captions shrink no further than this, so they stay legible.
 inline constexpr double kSmallestCaptionPointSize = 5.0;
 

@@ -15,6 +15,8 @@ const QString kChartTitle = u"Datalog elements"_s;
 
 namespace {
 
+// The form's face, or a scalable sans where that is a bitmap one (Windows' MS
+// Sans Serif): the chart is also saved as a PDF drawing and printed.
 constexpr QStringView kFontFamily = kFormFontFamily;
 
 // The logged values are integers: marks on the value axes fall on whole
@@ -48,10 +50,10 @@ ChartTexts layOutChart(QCustomPlot &plot)
     layout->take(axes);
     layout->simplify();
     ChartTexts texts;
-    texts.title = new QCPTextElement(&plot, kChartTitle, labelFont(kFontFamily, 12, false));
+    texts.title = new QCPTextElement(&plot, kChartTitle, scalableFont(kFontFamily, 12, false));
     auto *plotRow = new QCPLayoutGrid;
-    texts.footnote =
-        new QCPTextElement(&plot, u"Note: Data are in the logged order."_s, labelFont(kFontFamily, 8, false));
+    texts.footnote = new QCPTextElement(&plot, u"Note: Data are in the logged order."_s,
+                                        scalableFont(kFontFamily, 8, false));
     layout->addElement(0, 0, texts.title);
     layout->addElement(1, 0, plotRow);
     layout->addElement(2, 0, texts.footnote);
@@ -70,7 +72,7 @@ ChartTexts layOutChart(QCustomPlot &plot)
     legendColumn->addElement(2, 0, new QCPLayoutElement(&plot));
     legendColumn->setRowStretchFactor(1, 0.001);
     legendColumn->setRowSpacing(0);
-    legend->setFont(labelFont(kFontFamily, 8.25, false));
+    legend->setFont(scalableFont(kFontFamily, 8.25, false));
     legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
     legend->setMargins(QMargins(5, 3, 5, 3));
     legend->setIconSize(16, 8);
@@ -82,7 +84,7 @@ ChartTexts layOutChart(QCustomPlot &plot)
 
 void setUpChartAxes(QCustomPlot &plot, const QSharedPointer<QCPAxisTicker> &recordTicker, int labelClearance)
 {
-    const QFont axisFont = labelFont(kFontFamily, 8, false);
+    const QFont axisFont = scalableFont(kFontFamily, 8, false);
     plot.xAxis->setLabel(u"Moment loggued"_s);
     plot.yAxis->setLabel(u"Value loggued"_s);
     for (QCPAxis *axis : {plot.xAxis, plot.yAxis, plot.yAxis2}) {

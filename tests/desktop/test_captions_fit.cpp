@@ -1,5 +1,6 @@
 #include "every_window.h"
 #include "fake_toolkit.h"
+#include "qcustomplot_include.h"
 #include "window_test.h"
 
 #include <QApplication>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void screenIsAtTheDotsPerInchAsked();
     void everyCaptionFitsItsBox_data();
     void everyCaptionFitsItsBox();
+    void chartTextsScaleSmoothly();
 };
 
 void TestCaptionsFit::screenIsAtTheDotsPerInchAsked()
@@ -143,6 +145,30 @@ void TestCaptionsFit::everyCaptionFitsItsBox()
 
 // Not QTEST_MAIN: it holds every screen at 96 dots per inch, and the point
 // here is the screen's own.
+// The chart is saved as a PDF drawing and printed at any scale: a bitmap face
+// would come out there as enlarged pixels, drawn as shapes rather than text.
+void TestCaptionsFit::chartTextsScaleSmoothly()
+{
+    FakeToolkit fake;
+    rcx::testing::WorkingDirectory dir;
+    rcx::plotwell::PlotwellWindow window;
+    const auto *chart = window.findChild<QCustomPlot *>();
+    QVERIFY(chart);
+    QList<QFont> fonts = {chart->legend->font()};
+    for (const QCPAxis *axis : chart->axisRect()->axes())
+        fonts << axis->labelFont() << axis->tickLabelFont();
+    for (int i = 0; i < chart->plotLayout()->elementCount(); ++i) {
+        if (const auto *text = qobject_cast<QCPTextElement *>(chart->plotLayout()->elementAt(i)))
+            fonts << text->font();
+    }
+    QVERIFY(fonts.size() > 3);
+    for (const QFont &font : fonts) {
+        const QFontInfo drawn(font);
+        QVERIFY2(QFontDatabase::isSmoothlyScalable(drawn.family(), drawn.styleName()),
+                 qPrintable(drawn.family()));
+    }
+}
+
 int main(int argc, char *argv[])
 {
     TestCaptionsFit::initMain();
