@@ -92,5 +92,8 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME rcx-suite)
 set(CPACK_PACKAGE_FILE_NAME rcx-suite-${PROJECT_VERSION}-win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# The programs without their debugging sections, as in the Linux archive
+# (`cmake --install --strip` does the same).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 include(CPack)

@@ -2,6 +2,10 @@
 
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -20,23 +24,36 @@ bool isRegularFile(const QString &path)
     return info.exists() && info.isFile();
 }
 
+bool isHiddenOrSystemFile(const QString &path)
+{
+    if (QFileInfo(path).isHidden())
+        return true;
+#ifdef Q_OS_WIN
+    // Qt's System filter means devices and the like, never this attribute.
+    const DWORD attributes =
+        GetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+#else
+    return false;
+#endif
+}
+
 bool holdsRegularFileNamed(const QDir &folder, const QString &name)
 {
     const QString path = folder.filePath(name);
+    if (isHiddenOrSystemFile(path))
+        return false;
     // A folder that can be listed shows at least "." itself.
     const bool listable =
         !folder.entryList({u"."_s}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
     if (!listable)
-        return !QFileInfo(path).isHidden() && isRegularFile(path);
+        return isRegularFile(path);
     // Files without Hidden and System lists neither hidden files nor pipes, sockets and
     // devices, but it keeps every link: what a link points at is judged on its own.
-    const QDir::Filters listed = QDir::Files;
-#ifdef Q_OS_WIN
-    // Windows' file names ignore case: the one file the system opens by this name counts.
-    return folder.entryList({name}, listed).size() == 1 && isRegularFile(path);
-#else
-    return folder.entryList({name}, listed | QDir::CaseSensitive) == QStringList{name} && isRegularFile(path);
-#endif
+    // The name must be listed exactly so, in this case, on Windows too, where opening
+    // ignores case: a DATALOG.DAT is not a datalog.dat.
+    return folder.entryList({name}, QDir::Files | QDir::CaseSensitive) == QStringList{name} &&
+           isRegularFile(path);
 }
 
 InputFile openInputFile(const QString &path)

@@ -29,10 +29,15 @@ struct InputFile {
 // True when path names a regular file, links followed.
 bool isRegularFile(const QString &path);
 
-// True when the folder holds a regular file (links followed) that is not
-// hidden and is named exactly so, in this case: the folder's listing shows
-// the name. Where the user may enter the folder but not list it, the file
-// that opens by that name counts.
+// True when the file is hidden (a dot name on Unix, the hidden attribute on
+// Windows) or carries Windows' system attribute: a listing of normal files
+// leaves it out.
+bool isHiddenOrSystemFile(const QString &path);
+
+// True when the folder holds a regular file (links followed) that is neither
+// hidden nor a system file and is named exactly so, in this case, on every
+// system: the folder's listing of normal files shows the name. Where the user
+// may enter the folder but not list it, the file that opens by that name counts.
 bool holdsRegularFileNamed(const QDir &folder, const QString &name);
 
 // Opens path for reading without ever waiting: a FIFO without a writer would

@@ -10,6 +10,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace rcx::testing {
 
@@ -36,6 +39,27 @@ inline bool makeFifo(const QString &path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 #else
     Q_UNUSED(path);
+    return false;
+#endif
+}
+
+// Windows' attributes that keep a file out of a listing of normal files.
+enum class FileAttribute { Hidden, System };
+
+// Gives the file that attribute, as `attrib +h` or `attrib +s` does; false
+// where the system has no such attribute (on Unix a hidden file is a dot name).
+inline bool setFileAttribute(const QString &path, FileAttribute attribute)
+{
+#ifdef Q_OS_WIN
+    const QString native = QDir::toNativeSeparators(path);
+    const auto *name = reinterpret_cast<LPCWSTR>(native.utf16());
+    const DWORD before = GetFileAttributesW(name);
+    const DWORD added = attribute == FileAttribute::Hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_SYSTEM;
+    return before != INVALID_FILE_ATTRIBUTES &&
+           SetFileAttributesW(name, (before & ~FILE_ATTRIBUTE_NORMAL) | added);
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(attribute);
     return false;
 #endif
 }

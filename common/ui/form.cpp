@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "button_pulse.h"
 #include "label_font.h"
 #include "toolkit.h"
 #include "twips.h"
@@ -39,6 +40,7 @@ Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips, 
     setWindowTitle(caption);
     resize(twipsSize(clientWidthTwips, clientHeightTwips));
     installEventFilter(this);
+    stopButtonPulses();
 }
 
 Form::~Form() = default;

@@ -1,20 +1,65 @@
 #include "label_font.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 
 namespace rcx {
 
-QFont labelFont(QStringView family, double pointSize, bool bold)
+namespace {
+
+bool installed(QStringView family)
 {
-    QFont font = QFontDatabase::families().contains(family, Qt::CaseInsensitive)
-                     ? QFont(family.toString())
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// False for a bitmap face such as Windows' MS Sans Serif: it has a few fixed
+// sizes, and every size asked for is drawn in the nearest of them.
+bool scalesSmoothly(const QFont &font)
+{
+    const QFontInfo drawn(font);
+    return QFontDatabase::isSmoothlyScalable(drawn.family(), drawn.styleName());
+}
+
+} // namespace
+
+QFont scalableSansFont(double pointSize, bool bold)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+#ifdef Q_OS_WIN
+    // Windows' own sans faces that draw every size, in the order they came with it.
+    for (const QStringView family : {u"Microsoft Sans Serif", u"Tahoma", u"Segoe UI"}) {
+        if (installed(family) && QFontDatabase::isSmoothlyScalable(family.toString())) {
+            font = QFont(family.toString());
+            break;
+        }
+    }
+    // Outlines at every size, through DirectWrite: GDI draws the bitmaps a face
+    // may carry for some sizes instead (wine's Tahoma has such, with gaps in
+    // their strokes).
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+QFont labelFont(QStringView family, double pointSize, bool bold)
+{
+    if (!installed(family))
+        return scalableSansFont(pointSize, bold);
+    QFont font(family.toString());
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QFont scalableFont(QStringView family, double pointSize, bool bold)
+{
+    const QFont font = labelFont(family, pointSize, bold);
+    return scalesSmoothly(font) ? font : scalableSansFont(pointSize, bold);
 }
 
 namespace {
@@ -41,6 +86,12 @@ bool fitsInside(const QLabel *label, const QFont &font)
 
 QFont shrinkFontToFit(QFont font, const std::function<bool(const QFont &)> &fits, double smallestPointSize)
 {
+    if (fits(font))
+        return font;
+    // Smaller sizes of a bitmap face are drawn in the same fixed size: the
+    // caption takes a face that does shrink.
+    if (!scalesSmoothly(font))
+        font = scalableSansFont(font.pointSizeF(), font.bold());
     while (!fits(font) && font.pointSizeF() > smallestPointSize)
         font.setPointSizeF(font.pointSizeF() - 0.25);
     return font;

@@ -52,15 +52,29 @@ struct LabelStyle {
     }
 };
 
-// The named font, or the desktop's sans-serif font where the family is not
-// installed (as "MS Sans Serif" and "Verdana" usually are not off Windows).
+// A sans-serif face the system has that draws every size: on Windows the
+// first of Microsoft Sans Serif, Tahoma and Segoe UI that is installed,
+// elsewhere (or without them) the desktop's own font.
+QFont scalableSansFont(double pointSize, bool bold);
+
+// The named font, or scalableSansFont() where the family is not installed
+// (as "MS Sans Serif" and "Verdana" usually are not off Windows, nor Verdana
+// under wine).
 QFont labelFont(QStringView family, double pointSize, bool bold);
+
+// The named font where it draws every size, else scalableSansFont(): for
+// text that is drawn at any scale, such as a chart that is also saved as a
+// PDF drawing and printed, where a bitmap face's fixed sizes would come out
+// as enlarged pixels.
+QFont scalableFont(QStringView family, double pointSize, bool bold);
 
 // Captions shrink no further than this, so they stay legible.
 inline constexpr double kSmallestCaptionPointSize = 5.0;
 
 // The font, a quarter point smaller at a time, until `fits` holds for it or
 // it reaches the smallest size; a font that fits already comes back as it is.
+// A bitmap face (fixed sizes only) that does not fit gives way to
+// scalableSansFont() of its size first, which then shrinks.
 QFont shrinkFontToFit(QFont font, const std::function<bool(const QFont &)> &fits,
                       double smallestPointSize = kSmallestCaptionPointSize);
 

@@ -2,6 +2,7 @@
 
 #include "file_writer.h"
 #include "print_dialog.h"
+#include "printer_check.h"
 #include "toolkit.h"
 
 #include <QAction>
@@ -103,6 +104,8 @@ void PictureActions::copyToClipboard()
 
 void PictureActions::printWithDialog()
 {
+    if (!printerReady(m_window, u"The %1 cannot be printed: no printer is installed."_s.arg(m_document.noun)))
+        return;
     const QSize size = m_size();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_document.title);

@@ -10,6 +10,7 @@
 #include "file_system_faults.h"
 #include "pathsketch_window.h"
 #include "picture_actions.h"
+#include "printer_check.h"
 #include "window_test.h"
 
 #include <QAction>
@@ -123,6 +124,7 @@ void TestPathsketchSaveFaults::write(const QString &path, const QString &suffix)
 {
     rcx::PictureActions &pictures = m_form->pictureActions();
     if (suffix == kPrint) {
+        const rcx::InstalledPrintersForTesting printers({u"Office printer"_s});
         pictures.setPrinterChooser([path](QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);

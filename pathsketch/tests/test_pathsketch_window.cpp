@@ -5,6 +5,7 @@
 #include "pathsketch_window.h"
 #include "picture_actions.h"
 #include "save_dialog.h"
+#include "printer_check.h"
 #include "window_test.h"
 
 #include <QAction>
@@ -40,6 +41,13 @@ using rcx::testing::WorkingDirectory;
 using Points = QList<QPoint>;
 
 namespace {
+
+// A small map at the path; false when it cannot be written.
+bool writeMap(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("100,1,9\r\n") > 0;
+}
 
 // The client area opens 6930 x 5145 twips; its centre rounds to these.
 const QPoint kCentre(3465, 2572);
@@ -108,7 +116,7 @@ struct Controls {
 };
 
 // What lies where data.txt is looked up.
-enum class StandIn { Nothing, Folder, Pipe };
+enum class StandIn { Nothing, Folder, Pipe, HiddenFile, SystemFile, OtherCase };
 
 // The map's menu and its entries, found by their names.
 struct MapMenu {
@@ -266,6 +274,7 @@ private Q_SLOTS:
     void saveFailureNamesTheFileAndCancelWritesNothing();
     void printGoesToOnePageOfVectors();
     void printFailureNamesTheFileAndCancelPrintsNothing();
+    void printWithoutAPrinterSaysSo();
     void magnificationToFitFillsTheAreaAboveTheControls_data();
     void magnificationToFitFillsTheAreaAboveTheControls();
     void magnificationToFitWhenNothingCanFit();
@@ -319,6 +328,9 @@ void TestPathsketchWindow::missingDataEndsWithoutAResult_data()
     QTest::newRow("no data.txt at all") << StandIn::Nothing;
     QTest::newRow("a folder named data.txt") << StandIn::Folder;
     QTest::newRow("a pipe named data.txt, which would block a reader") << StandIn::Pipe;
+    QTest::newRow("a data.txt with the hidden attribute") << StandIn::HiddenFile;
+    QTest::newRow("a data.txt with the system attribute") << StandIn::SystemFile;
+    QTest::newRow("a DATA.TXT") << StandIn::OtherCase;
 }
 
 void TestPathsketchWindow::missingDataEndsWithoutAResult()
@@ -334,6 +346,16 @@ void TestPathsketchWindow::missingDataEndsWithoutAResult()
             QSKIP("pipes are a Unix file kind");
         QVERIFY(rcx::testing::makeFifo(dataPath));
         break;
+    case StandIn::HiddenFile:
+    case StandIn::SystemFile:
+        if (rcx::testing::kUnixFileKinds)
+            QSKIP("file attributes are Windows' own");
+        QVERIFY(writeMap(dataPath));
+        QVERIFY(rcx::testing::setFileAttribute(dataPath, standIn == StandIn::HiddenFile
+                                                             ? rcx::testing::FileAttribute::Hidden
+                                                             : rcx::testing::FileAttribute::System));
+        break;
+    case StandIn::OtherCase: QVERIFY(writeMap(dataDir.filePath(u"DATA.TXT"_s))); break;
     }
 
     FakeToolkit fake;
@@ -812,6 +834,7 @@ void TestPathsketchWindow::saveFailureNamesTheFileAndCancelWritesNothing()
 // that fits the window's area to the printable area of a landscape page.
 void TestPathsketchWindow::printGoesToOnePageOfVectors()
 {
+    const rcx::InstalledPrintersForTesting printers({u"Office printer"_s});
     WorkingDirectory dir;
     const QString pdfPath = dir.filePath(u"map.pdf"_s);
     MapWindow window("100,1,9\n100,1,9\n");
@@ -874,6 +897,7 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
 
 void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
 {
+    const rcx::InstalledPrintersForTesting printers({u"Office printer"_s});
     QTemporaryDir out;
     MapWindow window("100,1,9\n");
     auto &[fake, data, form, controls, map] = window;
@@ -900,6 +924,31 @@ void TestPathsketchWindow::printFailureNamesTheFileAndCancelPrintsNothing()
                  u"The map could not be printed to %1: "_s.arg(QDir::toNativeSeparators(unwritable))) &&
                  fake.messages[0].size() > unwritable.size() + 32,
              qPrintable(fake.messages[0]));
+    QCOMPARE(fake.terminations, 0);
+}
+
+// Windows' print dialog has nothing to offer without a printer: the window
+// says so instead. Elsewhere the dialog always offers printing to a PDF file.
+void TestPathsketchWindow::printWithoutAPrinterSaysSo()
+{
+    const rcx::InstalledPrintersForTesting printers({});
+    MapWindow window("100,1,9\n");
+    auto &[fake, data, form, controls, map] = window;
+    QVERIFY(window.ready());
+    QTest::mouseClick(controls.draw, Qt::LeftButton);
+    int dialogs = 0;
+    form.pictureActions().setPrinterChooser([&](QPrinter &) {
+        ++dialogs;
+        return false;
+    });
+    map.print->trigger();
+    if (rcx::kPrintDialogOffersFile) {
+        QCOMPARE(dialogs, 1);
+        QVERIFY(fake.messages.isEmpty());
+    } else {
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(fake.messages, QStringList{u"The map cannot be printed: no printer is installed."_s});
+    }
     QCOMPARE(fake.terminations, 0);
 }
 

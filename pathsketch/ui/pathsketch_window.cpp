@@ -1,5 +1,6 @@
 #include "pathsketch_window.h"
 
+#include "input_file.h"
 #include "magnification_fit.h"
 #include "map_data.h"
 #include "map_menu.h"
@@ -14,7 +15,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,12 +63,13 @@ QRect twipsOnPixels(const QRect &pixels)
             QPoint(pixels.right() * kTwipsPerPixel + half, pixels.bottom() * kTwipsPerPixel + half)};
 }
 
-// Only a regular file counts: a folder or a pipe of that name would make the
-// reading fail or wait for ever.
-bool isDataFile(const QString &path)
+// data.txt is looked up as datalog.dat is: a normal file listed by exactly that
+// name, so a hidden or system one is not found, nor a DATA.TXT. Only a regular
+// file counts: a folder or a pipe of that name would make the reading fail or
+// wait for ever.
+bool holdsDataFile(const QString &folder)
 {
-    const QFileInfo lookup(path);
-    return lookup.exists() && lookup.isFile();
+    return holdsRegularFileNamed(QDir(folder), u"data.txt"_s);
 }
 
 } // namespace
@@ -156,7 +157,7 @@ void PathsketchWindow::drawMap()
     update();
 
     const QString path = dataPath();
-    if (!isDataFile(path)) {
+    if (!holdsDataFile(m_dataDirectory)) {
         showMessage(path + u" not found"_s);
         terminate();
         return;
@@ -196,7 +197,7 @@ void PathsketchWindow::magnifyToFit()
 {
     // Without data.txt the draw says so and ends the program, as always.
     const QString path = dataPath();
-    if (isDataFile(path)) {
+    if (holdsDataFile(m_dataDirectory)) {
         const MapData map = readMapData(path);
         const MagnificationFit fit =
             fitMagnification(map.records, float(pixelsToTwips(width())), float(pixelsToTwips(height())),

@@ -34,7 +34,18 @@ struct Cell {
 Q_DECLARE_METATYPE(QList<Cell>)
 
 // What stands in the folder under the looked-up name.
-enum class Entry { File, Folder, Pipe, LinkToFile, LinkToPipe, LinkToDevice, LinkToFolder, DanglingLink };
+enum class Entry {
+    File,
+    HiddenFile,
+    SystemFile,
+    Folder,
+    Pipe,
+    LinkToFile,
+    LinkToPipe,
+    LinkToDevice,
+    LinkToFolder,
+    DanglingLink
+};
 Q_DECLARE_METATYPE(Entry)
 
 namespace {
@@ -381,15 +392,13 @@ void TestDatalogReader::lookupFindsOnlyExactName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("present");
     QTest::newRow("regular file") << Entry::File << u"datalog.dat"_s << true;
-#ifdef Q_OS_WIN
-    // Windows' file names ignore case: DATALOG.DAT is datalog.dat to every program there.
-    QTest::newRow("upper case name") << Entry::File << u"DATALOG.DAT"_s << true;
-#else
+    // Windows opens DATALOG.DAT by the name datalog.dat, yet the name listed is not that one.
     QTest::newRow("upper case name") << Entry::File << u"DATALOG.DAT"_s << false;
     QTest::newRow("capitalised name") << Entry::File << u"Datalog.dat"_s << false;
-#endif
     QTest::newRow("longer name") << Entry::File << u"datalog.dat.bak"_s << false;
     QTest::newRow("hidden file") << Entry::File << u".datalog.dat"_s << false;
+    QTest::newRow("hidden attribute") << Entry::HiddenFile << u"datalog.dat"_s << false;
+    QTest::newRow("system attribute") << Entry::SystemFile << u"datalog.dat"_s << false;
     QTest::newRow("folder of that name") << Entry::Folder << u"datalog.dat"_s << false;
     QTest::newRow("pipe of that name") << Entry::Pipe << u"datalog.dat"_s << false;
     QTest::newRow("link to a regular file") << Entry::LinkToFile << u"datalog.dat"_s << true;
@@ -404,16 +413,26 @@ void TestDatalogReader::lookupFindsOnlyExactName()
     QFETCH(Entry, entry);
     QFETCH(QString, name);
     QFETCH(bool, present);
-    if (!rcx::testing::kUnixFileKinds && entry != Entry::File && entry != Entry::Folder)
+    const bool attribute = entry == Entry::HiddenFile || entry == Entry::SystemFile;
+    if (attribute && rcx::testing::kUnixFileKinds)
+        QSKIP("file attributes are Windows' own");
+    if (!rcx::testing::kUnixFileKinds && !attribute && entry != Entry::File && entry != Entry::Folder)
         QSKIP("pipes, devices and links are Unix file kinds");
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     const QString target = dir.filePath(u"target"_s);
     switch (entry) {
-    case Entry::File: {
+    case Entry::File:
+    case Entry::HiddenFile:
+    case Entry::SystemFile: {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("0,1,5\r\n");
+        file.close();
+        if (attribute)
+            QVERIFY(rcx::testing::setFileAttribute(path, entry == Entry::HiddenFile
+                                                             ? rcx::testing::FileAttribute::Hidden
+                                                             : rcx::testing::FileAttribute::System));
         break;
     }
     case Entry::Folder: QVERIFY(QDir(dir.path()).mkdir(name)); break;

@@ -1,5 +1,6 @@
 #include "fake_toolkit.h"
 #include "plotwell_fixture.h"
+#include "printer_check.h"
 #include "program_runner.h"
 #include "window_test.h"
 

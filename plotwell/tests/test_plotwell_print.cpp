@@ -5,6 +5,7 @@
 #include "pdf_words.h"
 #include "picture_actions.h"
 #include "plotwell_fixture.h"
+#include "printer_check.h"
 #include "window_test.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void printsOneLandscapePageOfVectors();
     void printedPageIsTheSavedChartScaledWhole_data();
     void printedPageIsTheSavedChartScaledWhole();
+    void printWithoutAPrinterSaysSo();
 };
 
 // Printed to a PDF file through the print command's own path: the dialog is
@@ -40,6 +42,7 @@ private Q_SLOTS:
 // vectors, nothing else in the folder.
 void TestPlotwellPrint::printsOneLandscapePageOfVectors()
 {
+    const rcx::InstalledPrintersForTesting printers({u"Office printer"_s});
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, kSmallLog);
@@ -107,6 +110,7 @@ void TestPlotwellPrint::printedPageIsTheSavedChartScaledWhole()
         QSKIP("poppler's pdftotext reads the pages; the Windows build has none");
 #endif
     QVERIFY2(rcx::testing::pdfToTextFound(), "poppler-utils (scripts/packages.txt) is not installed");
+    const rcx::InstalledPrintersForTesting printers({u"Office printer"_s});
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, log);
@@ -167,5 +171,31 @@ void TestPlotwellPrint::printedPageIsTheSavedChartScaledWhole()
     }
 }
 
+// Windows' print dialog has nothing to offer without a printer: the window
+// says so instead. Elsewhere the dialog always offers printing to a PDF file.
+void TestPlotwellPrint::printWithoutAPrinterSaysSo()
+{
+    const rcx::InstalledPrintersForTesting printers({});
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    int asked = 0;
+    form.window.pictureActions().setPrinterChooser([&](QPrinter &) {
+        ++asked;
+        return false;
+    });
+    control<QAction>(form.window, u"printAction"_s).trigger();
+    if (rcx::kPrintDialogOffersFile) {
+        QCOMPARE(asked, 1);
+        QVERIFY(fake.messages.isEmpty());
+    } else {
+        QCOMPARE(asked, 0);
+        QCOMPARE(fake.messages, QStringList{u"The chart cannot be printed: no printer is installed."_s});
+    }
+}
+
 QTEST_MAIN(TestPlotwellPrint)
 #include "test_plotwell_print.moc"
+

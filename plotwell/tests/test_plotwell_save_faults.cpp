@@ -10,6 +10,7 @@
 #include "full_log.h"
 #include "picture_actions.h"
 #include "plotwell_fixture.h"
+#include "printer_check.h"
 #include "series_table.h"
 #include "window_test.h"
 
@@ -155,6 +156,7 @@ void TestPlotwellSaveFaults::cleanup()
 void TestPlotwellSaveFaults::save(const QString &path, const QString &suffix)
 {
     if (suffix == kPrint) {
+        const rcx::InstalledPrintersForTesting printers({u"Office printer"_s});
         m_form->window.pictureActions().setPrinterChooser([path](QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);

@@ -13,6 +13,8 @@ const QString kChartTitle = u"Datalog elements"_s;
 
 namespace {
 
+// The form's face, or a scalable sans where that is a bitmap one (Windows' MS
+// Sans Serif): the chart is also saved as a PDF drawing and printed.
 constexpr QStringView kFontFamily = kFormFontFamily;
 
 // The logged values are integers: marks on the value axes fall on whole
@@ -49,6 +51,7 @@ ChartTexts layOutChart(QCustomPlot &plot)
     // The title, the plot and the footnote in a column, and the legend beside
     // them: it has the chart's whole height for its rows.
     ChartTexts texts;
+<<<<<<< HEAD
     texts.title = new QCPTextElement(&plot, kChartTitle, labelFont(kFontFamily, 12, false));
     texts.footnote =
         new QCPTextElement(&plot, u"Note: Data are in the logged order."_s, labelFont(kFontFamily, 8, false));
@@ -59,6 +62,19 @@ ChartTexts layOutChart(QCustomPlot &plot)
     plotColumn->addElement(2, 0, texts.footnote);
     plotColumn->setRowStretchFactor(0, 0.001);
     plotColumn->setRowStretchFactor(2, 0.001);
+=======
+    texts.title = new QCPTextElement(&plot, kChartTitle, scalableFont(kFontFamily, 12, false));
+    auto *plotRow = new QCPLayoutGrid;
+    texts.footnote = new QCPTextElement(&plot, u"Note: Data are in the logged order."_s,
+                                        scalableFont(kFontFamily, 8, false));
+    layout->addElement(0, 0, texts.title);
+    layout->addElement(1, 0, plotRow);
+    layout->addElement(2, 0, texts.footnote);
+    layout->setRowStretchFactor(0, 0.001);
+    layout->setRowStretchFactor(2, 0.001);
+    layout->setAutoMargins(QCP::msNone);
+    plotRow->addElement(0, 0, axes);
+>>>>>>> winui
     // Empty rows above and below give the legend room while it keeps its own height.
     QCPLegend *legend = plot.legend;
     axes->insetLayout()->take(legend);
@@ -70,7 +86,7 @@ ChartTexts layOutChart(QCustomPlot &plot)
     legendColumn->addElement(2, 0, new QCPLayoutElement(&plot));
     legendColumn->setRowStretchFactor(1, 0.001);
     legendColumn->setRowSpacing(0);
-    legend->setFont(labelFont(kFontFamily, 8.25, false));
+    legend->setFont(scalableFont(kFontFamily, 8.25, false));
     legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
     // Tight spacing, so that forty entries leave the plot most of the chart's width.
     legend->setMargins(QMargins(3, 1, 3, 1));
@@ -85,7 +101,7 @@ ChartTexts layOutChart(QCustomPlot &plot)
 
 void setUpChartAxes(QCustomPlot &plot, const QSharedPointer<QCPAxisTicker> &recordTicker, int labelClearance)
 {
-    const QFont axisFont = labelFont(kFontFamily, 8, false);
+    const QFont axisFont = scalableFont(kFontFamily, 8, false);
     plot.xAxis->setLabel(u"Moment loggued"_s);
     plot.yAxis->setLabel(u"Value loggued"_s);
     for (QCPAxis *axis : {plot.xAxis, plot.yAxis, plot.yAxis2}) {

@@ -88,7 +88,9 @@ def setUpModule():
     prefix = os.path.join(Run.temp.name, "wineprefix")
     Run.env = {"WINEPREFIX": prefix, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
     started = time.monotonic()
-    subprocess.run([WINE, "wineboot", "--init"], env=Run.display.env(Run.env), capture_output=True, timeout=120)
+    # Booted, with Windows' fonts in its Fonts folder, as a Windows user's machine has them.
+    subprocess.run([os.path.join(ROOT, "cmake", "make-wine-prefix"), prefix], env=Run.display.env(Run.env),
+                   capture_output=True, timeout=120, check=True)
     Run.boot_seconds = time.monotonic() - started
 
 
@@ -313,16 +315,26 @@ class PlotwellTest(WineTestCase):
         self.assertEnds(program)
         self.assertResult(b"PLOTWELL.exe ended normally\r\n")
 
-    def test_upper_case_name_is_the_datalog_on_windows(self):
+    def test_upper_case_name_is_not_the_datalog(self):
+        # Windows would open DATALOG.DAT by the name datalog.dat; the lookup
+        # takes only the name listed exactly so, as on Linux.
         shutil.copy(os.path.join(ROOT, "plotwell", "examples", "datalog.dat"), self.path("DATALOG.DAT"))
         program = self.start("plotwell")
         window = program.window("Plotwell", timeout=30)
-        shot = self.path("chart.png")
-        self.assertTrue(wait_until(lambda: coloured_pixels(window.screenshot(shot)) > 1000, 20, 0.3),
-                        "DATALOG.DAT was not charted")
+        box = wait_until(lambda: self.visible("plotwell"), 20)
+        self.assertTrue(box, "DATALOG.DAT was taken for datalog.dat")
+        self.keep_screenshot(Run.display, "windows-plotwell-upper-case-datalog.png")
+        box[0].key("Return")
+        self.assertTrue(wait_until(lambda: not self.visible("plotwell"), 10))
         window.key("Escape")
         self.assertEnds(program)
         self.assertResult(b"PLOTWELL.exe ended normally\r\n")
+
+
+def attrib(flag, path):
+    """Windows' attrib command on the file, under wine."""
+    subprocess.run([WINE, "cmd", "/c", "attrib", flag, "Z:" + path.replace("/", "\\")],
+                   env=Run.display.env(Run.env), capture_output=True, check=True)
 
 
 class PathsketchTest(WineTestCase):
@@ -342,6 +354,53 @@ class PathsketchTest(WineTestCase):
         self.assertEnds(program)
         self.assertResult(b"end\r\n", folder=Run.install)
         self.assertIsNone(self.result())
+
+
+    def test_hidden_or_system_data_is_not_found(self):
+        data = os.path.join(Run.install, "data.txt")
+        for flag in ("+h", "+s"):
+            with self.subTest(attribute=flag):
+                with open(data, "wb") as f:
+                    f.write(b"100,1,9\r\n")
+                attrib(flag, data)
+                program = self.start("pathsketch")
+                window = program.window("Pathsketch Application", timeout=30)
+                window.key("Return")
+                box = wait_until(lambda: self.visible("pathsketch"), 10)
+                self.assertTrue(box, f"a data.txt with {flag} was drawn")
+                self.keep_screenshot(Run.display, f"windows-pathsketch-data-{flag[1]}.png")
+                box[0].key("Return")
+                self.assertEnds(program)
+                self.assertIsNone(self.result(Run.install))
+                attrib(flag.replace("+", "-"), data)
+                os.remove(data)
+
+    def test_print_without_a_printer_says_so(self):
+        # Wine's prefix has no printer, as a fresh Windows may have none.
+        with open(os.path.join(Run.install, "data.txt"), "wb") as f:
+            f.write(b"100,1,9\r\n")
+        program = self.start("pathsketch")
+        window = program.window("Pathsketch Application", timeout=30)
+        window.key("Return")  # the drawing, which the print needs
+        time.sleep(1)
+        window.key("ctrl+p")
+        box = wait_until(lambda: self.visible("pathsketch"), 10)
+        self.assertTrue(box, "nothing said that no printer is installed")
+        self.keep_screenshot(Run.display, "windows-pathsketch-no-printer.png")
+        box[0].key("Return")
+        self.assertTrue(wait_until(lambda: not self.visible("pathsketch"), 10))
+        self.assertTrue(program.running())
+        window.key("Escape")
+        self.assertEnds(program)
+
+
+class ZipTest(unittest.TestCase):
+    def test_programs_carry_no_debugging_sections(self):
+        for suite_program in PROGRAMS:
+            with self.subTest(suite_program.name):
+                sections = subprocess.run(["objdump", "-h", os.path.join(Run.install, suite_program.name + ".exe")],
+                                          capture_output=True, text=True, check=True).stdout
+                self.assertNotIn(".debug_", sections)
 
 
 class SendTest(WineTestCase):
