@@ -51,10 +51,9 @@ ChartTexts layOutChart(QCustomPlot &plot)
     // The title, the plot and the footnote in a column, and the legend beside
     // them: it has the chart's whole height for its rows.
     ChartTexts texts;
-<<<<<<< HEAD
-    texts.title = new QCPTextElement(&plot, kChartTitle, labelFont(kFontFamily, 12, false));
-    texts.footnote =
-        new QCPTextElement(&plot, u"Note: Data are in the logged order."_s, labelFont(kFontFamily, 8, false));
+    texts.title = new QCPTextElement(&plot, kChartTitle, scalableFont(kFontFamily, 12, false));
+    texts.footnote = new QCPTextElement(&plot, u"Note: Data are in the logged order."_s,
+                                        scalableFont(kFontFamily, 8, false));
     auto *plotColumn = new QCPLayoutGrid;
     layout->addElement(0, 0, plotColumn);
     plotColumn->addElement(0, 0, texts.title);
@@ -62,19 +61,6 @@ ChartTexts layOutChart(QCustomPlot &plot)
     plotColumn->addElement(2, 0, texts.footnote);
     plotColumn->setRowStretchFactor(0, 0.001);
     plotColumn->setRowStretchFactor(2, 0.001);
-=======
-    texts.title = new QCPTextElement(&plot, kChartTitle, scalableFont(kFontFamily, 12, false));
-    auto *plotRow = new QCPLayoutGrid;
-    texts.footnote = new QCPTextElement(&plot, u"Note: Data are in the logged order."_s,
-                                        scalableFont(kFontFamily, 8, false));
-    layout->addElement(0, 0, texts.title);
-    layout->addElement(1, 0, plotRow);
-    layout->addElement(2, 0, texts.footnote);
-    layout->setRowStretchFactor(0, 0.001);
-    layout->setRowStretchFactor(2, 0.001);
-    layout->setAutoMargins(QCP::msNone);
-    plotRow->addElement(0, 0, axes);
->>>>>>> winui
     // Empty rows above and below give the legend room while it keeps its own height.
     QCPLegend *legend = plot.legend;
     axes->insetLayout()->take(legend);

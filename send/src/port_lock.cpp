@@ -57,23 +57,24 @@ QString serialLockFile(const QString &portName, const QStringList &folders)
 
 qint64 lockFilePid(const QByteArray &content)
 {
+    // A text lock never holds a NUL byte, while a binary one of any process
+    // number below 2^24 does; its other bytes may well look like digits or
+    // blanks (12345 is "90" and two NULs), so it is told apart first.
+    if (content.size() == kBinaryPidSize && content.contains('\0')) {
+        const qint32 pid = qFromUnaligned<qint32>(content.constData());
+        return pid > 0 ? pid : 0;
+    }
     const QByteArray text = content.trimmed();
     qsizetype digits = 0;
     while (digits < text.size() && text.at(digits) >= '0' && text.at(digits) <= '9')
         ++digits;
-    if (digits > 0) {
-        // The number must end there: at a line end or a blank before the name.
-        bool ok = false;
-        const qint64 pid = text.left(digits).toLongLong(&ok);
-        const bool ends =
-            digits == text.size() || std::isspace(static_cast<unsigned char>(text.at(digits))) != 0;
-        return ok && ends && pid <= std::numeric_limits<qint32>::max() ? pid : 0;
-    }
-    if (content.size() == kBinaryPidSize) {
-        const qint32 pid = qFromUnaligned<qint32>(content.constData());
-        return pid > 0 ? pid : 0;
-    }
-    return 0;
+    if (digits == 0)
+        return 0;
+    // The number must end there: at a line end or a blank before the name.
+    bool ok = false;
+    const qint64 pid = text.left(digits).toLongLong(&ok);
+    const bool ends = digits == text.size() || std::isspace(static_cast<unsigned char>(text.at(digits))) != 0;
+    return ok && ends && pid <= std::numeric_limits<qint32>::max() ? pid : 0;
 }
 
 bool processIsAlive(qint64 pid)

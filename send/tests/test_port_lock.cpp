@@ -80,6 +80,9 @@ void TestPortLock::everyFormNamesItsProcess_data()
         << QByteArray("1234\nminicom\nlab-pc\n") << qint64(1234);
     QTest::newRow("binary") << lockContent(LockForm::Binary, 1234) << qint64(1234);
     QTest::newRow("binary PID 1") << lockContent(LockForm::Binary, 1) << qint64(1);
+    // Bytes that read as text: 12345 is "90" and two NULs, 8224 two blanks.
+    QTest::newRow("binary, digits in its bytes") << lockContent(LockForm::Binary, 12345) << qint64(12345);
+    QTest::newRow("binary, blanks in its bytes") << lockContent(LockForm::Binary, 8224) << qint64(8224);
     QTest::newRow("empty") << QByteArray() << qint64(0);
     QTest::newRow("no number") << QByteArray("minicom\n") << qint64(0);
     QTest::newRow("a number run into letters") << QByteArray("12ab\n") << qint64(0);
