@@ -59,26 +59,9 @@ QStringList largerCandidates(double value)
     }
 }
 
-} // namespace
-
-class TestMagnificationFit : public QObject
+// Paths that have a largest magnification that fits, each with the margins it keeps to.
+void addPathsThatFitRows()
 {
-    Q_OBJECT
-private Q_SLOTS:
-    void findsTheLargestFittingMagnification_data();
-    void findsTheLargestFittingMagnification();
-};
-
-void TestMagnificationFit::findsTheLargestFittingMagnification_data()
-{
-    QTest::addColumn<Records>("records");
-    QTest::addColumn<float>("width");
-    QTest::addColumn<QString>("angle");
-    QTest::addColumn<QRect>("area");
-    QTest::addColumn<MagnificationFit::Kind>("kind");
-    QTest::addColumn<QString>("text"); // empty: any largest value, checked below
-    QTest::addColumn<QRect>("inside"); // where the path keeps to at that value, and at no larger one
-
     using Kind = MagnificationFit::Kind;
     const QString ten = u"10"_s;
     // 3465 + 100 m <= 6582 up to m = 31.17.
@@ -131,7 +114,13 @@ void TestMagnificationFit::findsTheLargestFittingMagnification_data()
         spiral.append(record(std::int16_t(k % 7 + 1), 0, std::int16_t(k % 5 + 3)));
     QTest::newRow("a spiral of 100 short moves, rounded at every step")
         << spiral << kWidth << u"7.3"_s << kAboveControls << Kind::Largest << QString() << kInsideMargins;
+}
 
+// Runs with no largest value: any fits, or none does.
+void addRunsWithoutALargestRows()
+{
+    using Kind = MagnificationFit::Kind;
+    const QString ten = u"10"_s;
     QTest::newRow("no records: a point at the start at any magnification")
         << Records{} << kWidth << ten << kAboveControls << Kind::Any << QString() << QRect();
     QTest::newRow("only moves of 0, only turns")
@@ -145,6 +134,30 @@ void TestMagnificationFit::findsTheLargestFittingMagnification_data()
     QTest::newRow("a window too wide for 16-bit twips")
         << Records{record(100, 0, 0)} << 70000.0f << ten << QRect(0, 0, 70000, 4200) << Kind::None
         << QString() << QRect();
+}
+
+} // namespace
+
+class TestMagnificationFit : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void findsTheLargestFittingMagnification_data();
+    void findsTheLargestFittingMagnification();
+};
+
+void TestMagnificationFit::findsTheLargestFittingMagnification_data()
+{
+    QTest::addColumn<Records>("records");
+    QTest::addColumn<float>("width");
+    QTest::addColumn<QString>("angle");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<MagnificationFit::Kind>("kind");
+    QTest::addColumn<QString>("text"); // empty: any largest value, checked below
+    QTest::addColumn<QRect>("inside"); // where the path keeps to at that value, and at no larger one
+
+    addPathsThatFitRows();
+    addRunsWithoutALargestRows();
 }
 
 void TestMagnificationFit::findsTheLargestFittingMagnification()

@@ -24,6 +24,32 @@ using namespace Qt::StringLiterals;
 using rcx::testing::FakeToolkit;
 using rcx::testing::WorkingDirectory;
 
+namespace {
+
+QStringList wordTexts(const rcx::testing::PdfPage &page)
+{
+    QStringList words;
+    for (const rcx::testing::PdfWord &word : page.words)
+        words.append(word.text);
+    return words;
+}
+
+// A word's box on the saved page and on the printed one, for a failure's message.
+QString describeWord(const QString &word, const QRectF &was, const QRectF &is)
+{
+    return u"%1: %2 x %3 at %4, %5 printed as %6 x %7 at %8, %9"_s.arg(word)
+        .arg(was.width())
+        .arg(was.height())
+        .arg(was.left())
+        .arg(was.top())
+        .arg(is.width())
+        .arg(is.height())
+        .arg(is.left())
+        .arg(is.top());
+}
+
+} // namespace
+
 class TestPlotwellPrint : public QObject
 {
     Q_OBJECT
@@ -131,17 +157,11 @@ void TestPlotwellPrint::printedPageIsTheSavedChartScaledWhole()
     const rcx::testing::PdfPage printed = rcx::testing::pdfPageWords(dir.read(u"printed.pdf"_s));
     QVERIFY2(saved.error.isEmpty() && printed.error.isEmpty(), qPrintable(saved.error + printed.error));
     QCOMPARE(saved.size, QSizeF(form.chart.size()));
-    const auto texts = [](const rcx::testing::PdfPage &page) {
-        QStringList words;
-        for (const rcx::testing::PdfWord &word : page.words)
-            words.append(word.text);
-        return words;
-    };
-    const QStringList words = texts(saved);
+    const QStringList words = wordTexts(saved);
     for (const QString &word : {u"Datalog"_s, u"elements"_s, u"Moment"_s, u"Value"_s, u"loggued"_s,
                                 form.chart.graph(0)->name(), form.chart.graph(1)->name()})
         QVERIFY2(words.contains(word), qPrintable(word + u" is not in "_s + words.join(u' ')));
-    QCOMPARE(texts(printed), words);
+    QCOMPARE(wordTexts(printed), words);
 
     const double scale =
         std::min(printable.width() / saved.size.width(), printable.height() / saved.size.height());
@@ -152,15 +172,7 @@ void TestPlotwellPrint::printedPageIsTheSavedChartScaledWhole()
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QRectF &was = saved.words[i].box;
         const QRectF &is = printed.words[i].box;
-        const QString where = u"%1: %2 x %3 at %4, %5 printed as %6 x %7 at %8, %9"_s.arg(words[i])
-                                  .arg(was.width())
-                                  .arg(was.height())
-                                  .arg(was.left())
-                                  .arg(was.top())
-                                  .arg(is.width())
-                                  .arg(is.height())
-                                  .arg(is.left())
-                                  .arg(is.top());
+        const QString where = describeWord(words[i], was, is);
         QVERIFY2(std::abs(is.height() - scale * was.height()) <= 0.03 * scale * was.height(),
                  qPrintable(where));
         QVERIFY2(std::abs(is.width() - scale * was.width()) <= 0.03 * scale * was.width() + 0.5,
@@ -198,4 +210,3 @@ void TestPlotwellPrint::printWithoutAPrinterSaysSo()
 
 QTEST_MAIN(TestPlotwellPrint)
 #include "test_plotwell_print.moc"
-
