@@ -119,7 +119,7 @@ void PlotwellWindow::placeControls()
 void PlotwellWindow::loadDatalog()
 {
     m_startTimer->stop();
-    m_table = readAndChartDatalog();
+    readAndChartDatalog(false);
 }
 
 // As at the start, but a log that cannot be read leaves the chart and its
@@ -127,14 +127,11 @@ void PlotwellWindow::loadDatalog()
 void PlotwellWindow::reloadDatalog()
 {
     const QString status = m_statusLabel->text();
-    SeriesTable table = readAndChartDatalog();
-    if (table.loadFailed())
+    if (!readAndChartDatalog(true))
         m_statusLabel->setText(status);
-    else
-        m_table = std::move(table);
 }
 
-SeriesTable PlotwellWindow::readAndChartDatalog()
+bool PlotwellWindow::readAndChartDatalog(bool keepTableOnFailure)
 {
     m_statusLabel->setText(u"Opening datalog.dat..."_s);
     repaint();
@@ -146,9 +143,13 @@ SeriesTable PlotwellWindow::readAndChartDatalog()
     else if (load.outcome == LoadOutcome::Missing)
         showMessage(u"File datalog.dat (containing the datalog) not found"_s);
 
-    if (!table.loadFailed()) {
-        setupChart(table, m_chart->grid());
-        fillChart(table, m_chart->grid());
+    // The table is the window's before the chart shows it, so that the two agree at every paint.
+    const bool loaded = !table.loadFailed();
+    if (loaded || !keepTableOnFailure)
+        m_table = std::move(table);
+    if (loaded) {
+        setupChart(m_table, m_chart->grid());
+        fillChart(m_table, m_chart->grid());
         m_chart->rebuildSeriesFromGrid();
     }
     // The chart of the records read so far is up before the message on what stopped the reading.
@@ -156,7 +157,7 @@ SeriesTable PlotwellWindow::readAndChartDatalog()
         repaint();
         showMessage(describeFault(*load.fault));
     }
-    return table;
+    return loaded;
 }
 
 void PlotwellWindow::askGraduation()

@@ -61,8 +61,9 @@ private:
     void placeControls();
     void buildChartMenu();
     // Reads datalog.dat, shows what the start shows and charts the records
-    // read unless the load failed; the table read.
-    SeriesTable readAndChartDatalog();
+    // read unless the load failed; the table read becomes the window's, a
+    // failed one only where not kept out. False when the load failed.
+    bool readAndChartDatalog(bool keepTableOnFailure);
     bool saveChartData(const SaveTarget &target);
 
     ChartView *m_chart = nullptr;
