@@ -4,8 +4,8 @@
 #include "palettes.h"
 #include "pathsketch_window.h"
 #include "picture_actions.h"
-#include "save_dialog.h"
 #include "printer_check.h"
+#include "save_dialog.h"
 #include "window_test.h"
 
 #include <QAction>
