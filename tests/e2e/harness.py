@@ -221,19 +221,24 @@ class Program:
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
     def window(self, caption, timeout=15):
-        """Waits for the visible window with exactly this caption."""
+        """Waits for the visible window with exactly this caption. xdotool's
+        search ignores case, so a message box captioned with the program's
+        name ("plotwell") matches "Plotwell" too: only the exact title counts."""
+        seen = []
+
         def find():
             result = self.display.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"],
                                       check=False)
-            ids = result.stdout.split()
-            return ids[-1] if ids else None
-        wid = wait_until(find, timeout, 0.05)
-        if not wid:
-            raise AssertionError(f"no window {caption!r} appeared; output: {self.output()}")
-        window = Window(self.display, wid)
-        if window.title() != caption:
-            raise AssertionError(f"window caption is {window.title()!r}, not {caption!r}")
-        return window
+            windows = [Window(self.display, wid) for wid in result.stdout.split()]
+            seen[:] = [window.title() for window in windows]
+            exact = [window for window in windows if window.title() == caption]
+            return exact[-1] if exact else None
+        window = wait_until(find, timeout, 0.05)
+        if window:
+            return window
+        if seen:
+            raise AssertionError(f"window caption is {seen[-1]!r}, not {caption!r}")
+        raise AssertionError(f"no window {caption!r} appeared; output: {self.output()}")
 
     def running(self):
         return self.proc.poll() is None
