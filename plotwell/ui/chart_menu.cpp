@@ -1,6 +1,7 @@
 #include "chart_menu.h"
 
 #include "chart_view.h"
+#include "picture_actions.h"
 #include "series_menu.h"
 
 #include <QAction>
@@ -10,20 +11,21 @@ using namespace Qt::StringLiterals;
 
 namespace rcx::plotwell {
 
-ChartMenu::ChartMenu(ChartView &chart, QWidget *window, const PictureEntries &picture)
+ChartMenu::ChartMenu(ChartView &chart, QWidget *window, const PictureActions &pictures)
     : QObject(window), m_chart(chart), m_window(window)
 {
     m_menu = new QMenu(window);
     m_menu->setObjectName(u"chartMenu"_s);
     m_copyData = newEntry(u"Copy data"_s, u"copyDataAction"_s);
     m_saveData = newEntry(u"Save data as CSV..."_s, u"saveDataAction"_s);
-    m_menu->addActions({picture.saveImage, picture.copyImage, m_copyData, m_saveData, picture.print});
+    m_menu->addActions(
+        {pictures.saveImage(), pictures.copyImage(), m_copyData, m_saveData, pictures.print()});
     m_menu->addSeparator();
     addViewEntries();
     m_menu->addSeparator();
     m_reload = newEntry(u"Reload datalog"_s, u"reloadAction"_s);
     m_menu->addAction(m_reload);
-    bindKeys(picture);
+    bindKeys(pictures);
 
     m_chart.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&m_chart, &QWidget::customContextMenuRequested, this, &ChartMenu::popup);
@@ -54,21 +56,20 @@ void ChartMenu::addViewEntries()
     m_menu->addMenu(m_series);
 }
 
-// Ctrl+C, Ctrl+S, Ctrl+P, Backspace or Alt+Left, Shift+Backspace or Alt+Right
-// and Home act while the chart has the focus, through the menu's own entries;
-// F5 reloads from anywhere on the window.
-void ChartMenu::bindKeys(const PictureEntries &picture)
+// Ctrl+C, Ctrl+S, Ctrl+P (the picture's entries bring their own keys),
+// Backspace or Alt+Left, Shift+Backspace or Alt+Right and Home act while the
+// chart has the focus, through the menu's own entries; F5 reloads from
+// anywhere on the window.
+void ChartMenu::bindKeys(const PictureActions &pictures)
 {
     m_copyData->setShortcut(QKeySequence::Copy);
-    picture.saveImage->setShortcut(QKeySequence::Save);
-    picture.print->setShortcut(QKeySequence::Print);
     m_previousView->setShortcuts(
         {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Left)});
     m_nextView->setShortcuts(
         {QKeySequence(Qt::ShiftModifier | Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Right)});
     m_resetView->setShortcut(QKeySequence(Qt::Key_Home));
     for (QAction *action :
-         {m_copyData, picture.saveImage, picture.print, m_previousView, m_nextView, m_resetView}) {
+         {m_copyData, pictures.saveImage(), pictures.print(), m_previousView, m_nextView, m_resetView}) {
         action->setShortcutContext(Qt::WidgetShortcut);
         action->setShortcutVisibleInContextMenu(true);
         m_chart.addAction(action);

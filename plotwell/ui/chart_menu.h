@@ -7,6 +7,10 @@ class QMenu;
 class QPoint;
 class QWidget;
 
+namespace rcx {
+class PictureActions;
+}
+
 namespace rcx::plotwell {
 
 class ChartView;
@@ -23,12 +27,7 @@ class ChartMenu : public QObject
 {
     Q_OBJECT
 public:
-    struct PictureEntries {
-        QAction *saveImage = nullptr;
-        QAction *copyImage = nullptr;
-        QAction *print = nullptr;
-    };
-    ChartMenu(ChartView &chart, QWidget *window, const PictureEntries &picture);
+    ChartMenu(ChartView &chart, QWidget *window, const PictureActions &pictures);
 
     QMenu *menu() const { return m_menu; }
     QAction *copyData() const { return m_copyData; }
@@ -40,7 +39,7 @@ public:
 private:
     QAction *newEntry(const QString &text, const QString &name);
     void addViewEntries();
-    void bindKeys(const PictureEntries &picture);
+    void bindKeys(const PictureActions &pictures);
     void greyViewEntries();
     void popup(const QPoint &pos);
 

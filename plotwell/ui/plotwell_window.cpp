@@ -78,8 +78,7 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
 // The chart's menu places the picture's entries among its own; the window connects them all.
 void PlotwellWindow::buildChartMenu()
 {
-    auto *menu = new ChartMenu(*m_chart, this,
-                               {m_pictures->saveImage(), m_pictures->copyImage(), m_pictures->print()});
+    auto *menu = new ChartMenu(*m_chart, this, *m_pictures);
     connect(menu->copyData(), &QAction::triggered, this, &PlotwellWindow::copyChartData);
     connect(menu->saveData(), &QAction::triggered, this, &PlotwellWindow::saveChartDataAs);
     connect(menu->graduation(), &QAction::triggered, this, &PlotwellWindow::askGraduation);
