@@ -1,7 +1,8 @@
 #include "button_pulse.h"
 
+#include "qt_internals.h"
+
 #include <QAbstractAnimation>
-#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -26,7 +27,7 @@ protected:
         bool stopped = false;
         for (QAbstractAnimation *animation :
              watched->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly)) {
-            if (QByteArrayView(animation->metaObject()->className()) == "QWindowsVistaPulse" &&
+            if (qt_internals::isDefaultButtonPulse(*animation) &&
                 animation->state() == QAbstractAnimation::Running) {
                 animation->stop();
                 stopped = true;

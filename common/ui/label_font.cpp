@@ -1,5 +1,7 @@
 #include "label_font.h"
 
+#include "qt_internals.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -36,10 +38,9 @@ QFont scalableSansFont(double pointSize, bool bold)
             break;
         }
     }
-    // Outlines at every size, through DirectWrite: GDI draws the bitmaps a face
-    // may carry for some sizes instead (wine's Tahoma has such, with gaps in
-    // their strokes).
-    font.setHintingPreference(QFont::PreferVerticalHinting);
+    // Outlines at every size: wine's Tahoma carries bitmaps for some sizes,
+    // with gaps in their strokes.
+    qt_internals::drawThroughDirectWrite(font);
 #endif
     font.setPointSizeF(pointSize);
     font.setBold(bold);

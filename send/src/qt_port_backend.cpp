@@ -1,6 +1,7 @@
 #include "qt_port_backend.h"
 
 #include "port_lock.h"
+#include "qt_core_internals.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -30,21 +31,6 @@ void runWithoutUserInput(QEventLoop &loop, int milliseconds)
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     deadline.start(milliseconds);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-// The system's error number behind the serial port component's words for a
-// failed open, which it takes from the system's own text for that number.
-int systemCodeOf(const QString &reason)
-{
-#ifdef Q_OS_UNIX
-    for (const int code : {ENOENT, EACCES, EBUSY, EIO, ENXIO, ENODEV, ENOTTY, EAGAIN}) {
-        if (reason == qt_error_string(code))
-            return code;
-    }
-#else
-    Q_UNUSED(reason);
-#endif
-    return 0;
 }
 
 QSerialPort::Parity toQt(Parity parity)
@@ -126,7 +112,7 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
         return true;
     m_openError.kind = fromQt(m_port->error());
     m_openError.reason = m_port->errorString();
-    m_openError.systemCode = systemCodeOf(m_openError.reason);
+    m_openError.systemCode = qt_internals::serialPortOpenErrorCode(m_openError.reason);
     if (m_openError.kind == OpenErrorKind::Permission && m_openError.systemCode == 0) {
         const QString lockFile = serialLockFile(m_port->portName(), m_lockFolders);
         if (QFile::exists(lockFile))
