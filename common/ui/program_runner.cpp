@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "runtime_folder.h"
+#include "session_bus.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,6 +75,7 @@ int runProgram(int argc, char *argv[], const char *program, const char *usage,
         return *exitCode;
     keepSettingsNowhere();
     StartupRuntimeFolder runtimeFolder;
+    keepSessionBusUnstarted();
     g_application = std::make_unique<QApplication>(argc, argv);
     runtimeFolder.release();
     std::unique_ptr<QWidget> window = makeWindow();
