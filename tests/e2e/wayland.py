@@ -137,7 +137,9 @@ class WaylandSession:
 
     def key(self, *keys):
         """Presses keys (XKB names: Return, Escape, Up, period, space) on the focused window. wtype
-        makes a keyboard of its own each time: its keymap reaches the window before the first key."""
+        makes a keyboard of its own each time: its keymap reaches the window before the first key,
+        and the window, which sees a keyboard come and go, starts again from its first focus (keys
+        that move the focus belong in one call)."""
         args = ["wtype", "-s", "150"]
         for key in keys:
             args += ["-k", key, "-s", "30"]
