@@ -141,6 +141,12 @@ void TestQtInternals::verticalHintingDrawsThroughDirectWrite()
     internals::drawThroughDirectWrite(font);
     QFontEngine *engine = QFontPrivate::get(font)->engineForScript(QChar::Script_Common);
     QVERIFY(engine);
+    // The face itself is the first of those its fallbacks are tried in.
+    if (engine->type() == QFontEngine::Multi) {
+        auto *faces = static_cast<QFontEngineMulti *>(engine);
+        faces->ensureEngineAt(0);
+        engine = faces->engine(0);
+    }
     QCOMPARE(engine->type(), QFontEngine::DirectWrite);
 #endif
 }
