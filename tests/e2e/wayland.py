@@ -98,18 +98,36 @@ class WaylandSession:
         env = {name: value for name, value in os.environ.items()
                if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
         env.update({"XDG_RUNTIME_DIR": self.folder, "HOME": self.folder})
+        if "suppressions=" in env.get("LSAN_OPTIONS", ""):
+            env["LSAN_OPTIONS"] = self.readable_suppressions(env["LSAN_OPTIONS"])
         if self.socket:
             env.update({"WAYLAND_DISPLAY": self.socket, "SWAYSOCK": self.ipc})
         env.update(extra or {})
         return env
+
+    def readable_suppressions(self, options):
+        """The leak checker's options with its suppressions file copied where the session's user
+        reads it (the source tree may lie below a folder of root's)."""
+        parts = options.split(":")
+        for i, part in enumerate(parts):
+            if part.startswith("suppressions="):
+                copy = os.path.join(self.folder, "lsan.supp")
+                if not os.path.exists(copy):
+                    shutil.copy(part.split("=", 1)[1], copy)
+                    self.own(copy)
+                parts[i] = "suppressions=" + copy
+        return ":".join(parts)
 
     def run(self, args):
         return subprocess.run(self.as_user + args, env=self.env(), check=True, capture_output=True, timeout=30)
 
     def start(self, executable, cwd, env=None):
         """A program of the suite on Qt's Wayland platform, as the session's user."""
-        return subprocess.Popen(self.as_user + [executable], cwd=cwd,
-                                env=self.env({"QT_QPA_PLATFORM": "wayland", **(env or {})}),
+        env = self.env({"QT_QPA_PLATFORM": "wayland", **(env or {})})
+        # A sanitized build's leak stacks reach Qt's Wayland library only when unwound in full.
+        if "ASAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
+        return subprocess.Popen(self.as_user + [executable], cwd=cwd, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
     def windows(self):
