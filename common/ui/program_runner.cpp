@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,10 @@ namespace {
 // program still ends at once for the person who pressed Quit (well under half
 // a second), long enough for a slow machine to hand over a large picture.
 constexpr std::chrono::milliseconds kClipboardHandoverWait{300};
+
+// The longest the application's teardown may take once the window is gone:
+// a healthy one takes milliseconds.
+constexpr std::chrono::milliseconds kTeardownWait{1000};
 
 std::unique_ptr<QApplication> g_application;
 
@@ -59,6 +64,23 @@ void handOverClipboard()
     g_application.reset();
 }
 
+// Qt's Wayland platform may hang in its teardown, its event thread waiting
+// for a read that never comes, and the window closed: the host would wait for
+// a program that never ends. Everything the program writes is committed
+// before, so past the short wait the process ends with its exit code,
+// whatever Qt is doing; a teardown in time ends as ever.
+void tearDownApplication(int exitCode)
+{
+    std::promise<void> tornDown;
+    std::thread watch([done = tornDown.get_future(), exitCode] {
+        if (done.wait_for(kTeardownWait) == std::future_status::timeout)
+            std::_Exit(exitCode);
+    });
+    g_application.reset();
+    tornDown.set_value();
+    watch.join();
+}
+
 } // namespace
 
 void keepSettingsNowhere()
@@ -83,7 +105,7 @@ int runProgram(int argc, char *argv[], const char *program, const char *usage,
     const int exitCode = QApplication::exec();
     window.reset();
     handOverClipboard();
-    g_application.reset();
+    tearDownApplication(exitCode);
     return exitCode;
 }
 
