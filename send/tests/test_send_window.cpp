@@ -1,6 +1,7 @@
 #include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "message_packet.h"
+#include "port_lock.h"
 #include "pseudo_terminal.h"
 #include "send_window.h"
 #include "window_test.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -15,6 +17,8 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using rcx::send::buildMessagePacket;
@@ -405,20 +409,70 @@ void TestSendWindow::emptyEntrySendsZeroAndShowsEmpty()
     QCOMPARE(label(form, u"Label1(2)"_s)->text(), QString());
 }
 
+namespace {
+
+// What stands at the port's lock file for a test, in the lock folder the
+// program uses (the pseudo-terminal's own name there, LCK..pts_N, which no
+// other program uses); removed again when the test ends.
+enum class LockAt { Nothing, RunningProcess, Fifo };
+
+class PortLockFixture
+{
+public:
+    PortLockFixture(const QString &port, LockAt what) : m_file(rcx::send::serialLockFile(port))
+    {
+        if (what == LockAt::Nothing || m_file.isEmpty())
+            return;
+        QFile::remove(m_file);
+        if (what == LockAt::Fifo) {
+            m_made = ::mkfifo(QFile::encodeName(m_file).constData(), 0644) == 0;
+            return;
+        }
+        QFile lock(m_file);
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()).rightJustified(10, ' ');
+        m_made = lock.open(QIODevice::WriteOnly) && lock.write(pid + '\n') == 11;
+    }
+    ~PortLockFixture()
+    {
+        if (m_made)
+            QFile::remove(m_file);
+    }
+    PortLockFixture(const PortLockFixture &) = delete;
+    PortLockFixture &operator=(const PortLockFixture &) = delete;
+
+    bool made() const { return m_made; }
+    QString file() const { return m_file; }
+
+private:
+    QString m_file;
+    bool m_made = false;
+};
+
+} // namespace
+
 void TestSendWindow::failedSendShowsWhy_data()
 {
     QTest::addColumn<bool>("portPresent");
+    QTest::addColumn<LockAt>("lockAt");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("said");
     QTest::addColumn<QString>("keptEntry");
-    QTest::newRow("port missing: the number stays for another try") << false << "42"
+    QTest::newRow("port missing: the number stays for another try") << false << LockAt::Nothing << "42"
                                                                     << "No such file or directory"
                                                                     << "42";
+    QTest::newRow("port held by a running program: the number stays, the holder named")
+        << true << LockAt::RunningProcess << "42"
+        << u"names process %1"_s.arg(QCoreApplication::applicationPid()) << "42";
+    QTest::newRow("a FIFO at the port's lock: refused at once, the number stays")
+        << true << LockAt::Fifo << "7"
+        << "is a FIFO, not a lock file"
+        << "7";
 }
 
 void TestSendWindow::failedSendShowsWhy()
 {
     QFETCH(bool, portPresent);
+    QFETCH(LockAt, lockAt);
     QFETCH(QString, typed);
     QFETCH(QString, said);
     QFETCH(QString, keptEntry);
@@ -426,6 +480,8 @@ void TestSendWindow::failedSendShowsWhy()
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     const QString port = portPresent ? pty.slavePath() : pty.slavePath() + u"-absent"_s;
+    const PortLockFixture lock(port, lockAt);
+    QVERIFY(lockAt == LockAt::Nothing || lock.made());
     SendWindow form(port);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -437,6 +493,9 @@ void TestSendWindow::failedSendShowsWhy()
     QVERIFY2(fake.messages.first().contains(said), qPrintable(fake.messages.first()));
     if (!portPresent)
         QVERIFY2(fake.messages.first().contains(port), qPrintable(fake.messages.first()));
+    else
+        QVERIFY2(fake.messages.first().contains(u"Its lock file "_s + lock.file(), Qt::CaseInsensitive),
+                 qPrintable(fake.messages.first()));
     QCOMPARE(form.link().opens(), 0);
     QCOMPARE(pty.pending(), QByteArray());
     QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"Value"_s);
