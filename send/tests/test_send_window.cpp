@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void echoDecidesWhatTheWindowSays_data();
     void echoDecidesWhatTheWindowSays();
     void closeDuringTheEchoWaitIsHonouredAfterTheWarning();
+    void digitsTypedAtTheWarningGoToTheEntry_data();
+    void digitsTypedAtTheWarningGoToTheEntry();
 };
 
 void TestSendWindow::layout()
@@ -749,6 +752,63 @@ void TestSendWindow::closeDuringTheEchoWaitIsHonouredAfterTheWarning()
              qPrintable(fake.messages.first()));
     QVERIFY(!form.isVisible());
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));
+}
+
+void TestSendWindow::digitsTypedAtTheWarningGoToTheEntry_data()
+{
+    QTest::addColumn<QString>("typedAtBox");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("42, as the warning says") << u"42"_s << u"42"_s;
+    QTest::newRow("the entry's filter applies: 256 leaves 25") << u"256"_s << u"25"_s;
+    QTest::newRow("Backspace too: 1, 2, Backspace, 7 leaves 17") << u"12\b7"_s << u"17"_s;
+    QTest::newRow("letters are not for the entry") << u"4x2"_s << u"42"_s;
+}
+
+// The real warning box, as the person at the window meets it: on a silent
+// line the warning says to type the number again, and the person does so
+// at the box and presses Enter. The box closes; what was typed is in the
+// entry, and the next Enter sends that number, never a 0 nobody typed.
+void TestSendWindow::digitsTypedAtTheWarningGoToTheEntry()
+{
+    QFETCH(QString, typedAtBox);
+    QFETCH(QString, entry);
+    WorkingDirectory dir;
+    PseudoTerminal pty(Peer::Silent);
+    QVERIFY(pty.isOpen());
+    SendWindow form(pty.slavePath());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(textEntry(form), u"42"_s);
+
+    QString warned;
+    QTimer typist;
+    typist.setInterval(20);
+    connect(&typist, &QTimer::timeout, &form, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        typist.stop();
+        warned = box->text();
+        QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClicks(focus, typedAtBox);
+        QTest::keyClick(focus, Qt::Key_Return);
+    });
+    typist.start();
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
+
+    QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
+    QVERIFY2(warned.endsWith(u"To send message 42 again, type 42 and press Enter."_s), qPrintable(warned));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(textEntry(form)->text(), entry);
+    QCOMPARE(form.focusWidget(), textEntry(form));
+    // The next Enter sends what was typed; its warning is closed with Enter alone.
+    typedAtBox.clear();
+    typist.start();
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
+    QCOMPARE(pty.read(9).toHex(' '), packetFor(entry));
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), entry);
+    QCOMPARE(textEntry(form)->text(), QString());
+    QCOMPARE(pty.pending(), QByteArray());
 }
 
 // What assistive tools read out: the window, then Text1 (named after its
