@@ -46,7 +46,7 @@ enum class LockState {
     Unremovable,    // stale or dangling, but it could not be removed
 };
 
-// What else than a plain file stands at a lock file's place.
+// What kind of file stands at a lock file's place, or where its link leads.
 enum class LockFileKind { PlainFile, Folder, Fifo, Device, Socket };
 
 struct PortLock {
@@ -58,7 +58,8 @@ struct PortLock {
     QString linkTarget;                          // where it leads, when it is a symbolic link
     QString reason;                              // Unreadable, Unremovable: the system's words
 
-    // Whether it keeps this program off the port.
+    // Whether, as clearPortLock() leaves it, it keeps this program off the
+    // port: all but no lock and a stale one, which is gone by then.
     bool refusesPort() const { return state != LockState::Free && state != LockState::Stale; }
 };
 
