@@ -1,5 +1,7 @@
 #pragma once
 
+#include "port_lock.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
@@ -47,6 +49,7 @@ struct PortOpenError {
     QString reason;     // the system's words
     int systemCode = 0; // errno on Unix, GetLastError() on Windows; 0 when not known
     QString lockFile;   // when another program holds the port's lock file: that file
+    PortLock lock;      // what was found at the lock file's place, when that refused the port
 };
 
 // The serial port as the send sequence drives it: one implementation per

@@ -117,6 +117,78 @@ QString permissionAdvice(const QString &device, const OpenFailure &failure)
     return advice + rules;
 }
 
+// "process 1234 (minicom)", or "process 1234" when that process's name
+// cannot be read; empty for no process.
+QString processDescription(qint64 number)
+{
+    if (number <= 0)
+        return {};
+    const QString pid = QString::number(number);
+    // The command line's first word names the program in full, where the
+    // kernel's own name for it stops at 15 characters.
+    QFile commandLine(u"/proc/%1/cmdline"_s.arg(pid));
+    QString name;
+    if (commandLine.open(QIODevice::ReadOnly))
+        name = QFileInfo(QString::fromLocal8Bit(commandLine.readAll().split('\0').value(0))).fileName();
+    return name.isEmpty() ? u"process %1"_s.arg(pid) : u"process %1 (%2)"_s.arg(pid, name);
+}
+
+// What stands at a lock file's place instead of a plain file: "a FIFO", or
+// for a link "the FIFO /tmp/x".
+QString notALockFileWords(const PortLock &lock)
+{
+    const bool link = !lock.linkTarget.isEmpty();
+    QString kind;
+    switch (lock.kind) {
+    case LockFileKind::Folder: kind = link ? u"the folder"_s : u"a folder"_s; break;
+    case LockFileKind::Fifo: kind = link ? u"the FIFO"_s : u"a FIFO"_s; break;
+    case LockFileKind::Device: kind = link ? u"the device"_s : u"a device"_s; break;
+    case LockFileKind::Socket: kind = link ? u"the socket"_s : u"a socket"_s; break;
+    case LockFileKind::PlainFile: kind = link ? u"the file"_s : u"a file"_s; break;
+    }
+    return link ? u"is a link to %1 %2, not a lock file"_s.arg(kind, lock.linkTarget)
+                : u"is %1, not a lock file"_s.arg(kind);
+}
+
+// Why the port's lock file, which no running program holds, keeps the port
+// closed, and how to clear it.
+QString lockRefusalMessage(const QString &device, const PortLock &lock, const QString &removal)
+{
+    const QString opening =
+        u"The serial port %1 could not be opened: its lock file %2 "_s.arg(device, lock.file);
+    const QString nothingSent = u" Nothing was sent."_s;
+    const QString remove = u" To remove it, run: %1"_s.arg(removal);
+    switch (lock.state) {
+    case LockState::NotALockFile:
+        return opening + notALockFileWords(lock) + u"."_s + nothingSent +
+               u" A lock file is a plain file that names the program using the port, so this one holds the "
+               "port for no program: remove it, and send again."_s +
+               remove;
+    case LockState::NamesNoProcess:
+        return opening + (lock.empty ? u"is empty: it names no process."_s : u"names no process."_s) +
+               nothingSent +
+               u" A program that ended while making it may have left it behind. If no program is using "
+               "%1, remove it, and send again."_s.arg(device) +
+               remove;
+    case LockState::Unreadable:
+        return opening +
+               u"could not be read (%1), so whether a program is using the port is not known."_s.arg(
+                   lock.reason) +
+               nothingSent + u" If no program is using %1, remove it, and send again."_s.arg(device) + remove;
+    case LockState::Unremovable: {
+        const QString left = lock.pid > 0 ? u"names process %1, which no longer runs"_s.arg(lock.pid)
+                                          : u"is a link to %1, which does not exist"_s.arg(lock.linkTarget);
+        return opening + u"%1, but it could not be removed (%2)."_s.arg(left, lock.reason) + nothingSent +
+               u" Remove it, and send again."_s + remove;
+    }
+    case LockState::Free:
+    case LockState::Dangling:
+    case LockState::Held:
+    case LockState::Stale: break;
+    }
+    return {};
+}
+
 } // namespace
 
 DeviceAccess deviceAccess(const QString &path, const QStringList &sudoersFiles)
@@ -158,20 +230,24 @@ QString currentUserName()
 
 QString lockHolder(const QString &lockFile)
 {
-    QFile file(lockFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const qint64 number = lockFilePid(file.read(kLongestLockFile));
-    if (number <= 0)
-        return {};
-    const QString pid = QString::number(number);
-    // The command line's first word names the program in full, where the
-    // kernel's own name for it stops at 15 characters.
-    QFile commandLine(u"/proc/%1/cmdline"_s.arg(pid));
-    QString name;
-    if (commandLine.open(QIODevice::ReadOnly))
-        name = QFileInfo(QString::fromLocal8Bit(commandLine.readAll().split('\0').value(0))).fileName();
-    return name.isEmpty() ? u"process %1"_s.arg(pid) : u"process %1 (%2)"_s.arg(pid, name);
+    return processDescription(inspectLockFile(lockFile).pid);
+}
+
+QString lockRemovalCommand(const PortLock &lock)
+{
+    const bool folder = lock.kind == LockFileKind::Folder && lock.linkTarget.isEmpty();
+    QString command = (folder ? u"rm -r %1"_s : u"rm %1"_s).arg(lock.file);
+#ifdef Q_OS_UNIX
+    // The lock folder is open to all, but in it only a file's owner (or
+    // root) may remove that file.
+    struct stat status {
+    };
+    const bool own =
+        ::lstat(QFile::encodeName(lock.file).constData(), &status) == 0 && status.st_uid == ::geteuid();
+    if (!own && ::geteuid() != 0)
+        command.prepend(u"sudo "_s);
+#endif
+    return command;
 }
 
 OpenFailure diagnoseOpenFailure(const QString &device, const PortOpenError &error,
@@ -191,9 +267,14 @@ OpenFailure diagnoseOpenFailure(const QString &device, const PortOpenError &erro
 #endif
     failure.access = deviceAccess(device);
     failure.userName = currentUserName();
+    if (error.lock.refusesPort()) {
+        failure.lock = error.lock;
+        failure.lockRemoval = lockRemovalCommand(error.lock);
+    }
     if (failure.deviceInUse && !error.lockFile.isEmpty()) {
         failure.lockFile = error.lockFile;
-        failure.lockHolder = lockHolder(error.lockFile);
+        failure.lockHolder = error.lock.state == LockState::Held ? processDescription(error.lock.pid)
+                                                                 : lockHolder(error.lockFile);
     }
     if (failure.missing || failure.noHardware) {
         failure.serialDevices = serialDevices(folders);
@@ -204,6 +285,9 @@ OpenFailure diagnoseOpenFailure(const QString &device, const PortOpenError &erro
 
 QString openFailureMessage(const QString &device, const OpenFailure &failure)
 {
+    QString lockRefusal = lockRefusalMessage(device, failure.lock, failure.lockRemoval);
+    if (!lockRefusal.isEmpty())
+        return lockRefusal;
     if (failure.deviceInUse) {
         QString message = u"The serial port %1 could not be opened: it is in use by another program (%2). "
                           "Nothing was sent."_s.arg(device, failure.reason);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "port_backend.h"
+#include "port_lock.h"
 #include "privileged_groups.h"
 #include "serial_devices.h"
 
@@ -39,6 +40,8 @@ struct OpenFailure {
     DeviceAccess access;         // of the device
     QString lockFile;            // the lock file another program holds, when known
     QString lockHolder;          // what that file says of its holder: "process 1234 (minicom)"
+    PortLock lock;               // what stood at the lock file's place, when that refused the port
+    QString lockRemoval;         // the command that removes it
     QStringList serialDevices;   // those there are, for a missing or empty port
 };
 
@@ -51,6 +54,10 @@ OpenFailure diagnoseOpenFailure(const QString &device, const PortOpenError &erro
 // 1234 (minicom)", or "process 1234" when that process's name cannot be
 // read; empty when the file names no process.
 QString lockHolder(const QString &lockFile);
+
+// The command that removes what stands at a lock file's place, with sudo
+// unless this user may remove it.
+QString lockRemovalCommand(const PortLock &lock);
 
 // What the person at the window reads when a send went wrong. Each names the
 // device; those for a packet not sent say that nothing was.

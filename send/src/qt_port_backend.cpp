@@ -99,12 +99,13 @@ bool QtPortBackend::open(const QString &portName, PortAccess access, const LineS
     m_port->setFlowControl(toQt(line.flowControl));
     m_openError = {};
     m_errorString.clear();
-    // Qt's lock file takes another program's lock for stale when it names no
-    // program or another one than this, and would break it: a lock whose
-    // process runs refuses the port here, before Qt looks at it.
-    const QString heldLock = liveLockFile(portName, m_lockFolders);
-    if (!heldLock.isEmpty()) {
-        m_openError = {OpenErrorKind::Permission, u"the port is locked"_s, 0, heldLock};
+    // The lock file is judged here, before Qt's serial port looks at it: Qt
+    // takes another program's lock for stale when it names no program or
+    // another one than this, and would break it; and it reads whatever
+    // stands there whole, waiting on a FIFO for good.
+    const PortLock lock = clearPortLock(portName, m_lockFolders);
+    if (lock.refusesPort()) {
+        m_openError = {OpenErrorKind::Permission, u"the port is locked"_s, 0, lock.file, lock};
         m_port.reset();
         return false;
     }

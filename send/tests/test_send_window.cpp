@@ -1,6 +1,7 @@
 #include "accessible_controls.h"
 #include "fake_toolkit.h"
 #include "message_packet.h"
+#include "port_lock.h"
 #include "pseudo_terminal.h"
 #include "send_window.h"
 #include "window_test.h"
@@ -8,13 +9,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using rcx::send::buildMessagePacket;
@@ -103,6 +108,8 @@ private Q_SLOTS:
     void echoDecidesWhatTheWindowSays_data();
     void echoDecidesWhatTheWindowSays();
     void closeDuringTheEchoWaitIsHonouredAfterTheWarning();
+    void digitsTypedAtTheWarningGoToTheEntry_data();
+    void digitsTypedAtTheWarningGoToTheEntry();
 };
 
 void TestSendWindow::layout()
@@ -405,20 +412,70 @@ void TestSendWindow::emptyEntrySendsZeroAndShowsEmpty()
     QCOMPARE(label(form, u"Label1(2)"_s)->text(), QString());
 }
 
+namespace {
+
+// What stands at the port's lock file for a test, in the lock folder the
+// program uses (the pseudo-terminal's own name there, LCK..pts_N, which no
+// other program uses); removed again when the test ends.
+enum class LockAt { Nothing, RunningProcess, Fifo };
+
+class PortLockFixture
+{
+public:
+    PortLockFixture(const QString &port, LockAt what) : m_file(rcx::send::serialLockFile(port))
+    {
+        if (what == LockAt::Nothing || m_file.isEmpty())
+            return;
+        QFile::remove(m_file);
+        if (what == LockAt::Fifo) {
+            m_made = ::mkfifo(QFile::encodeName(m_file).constData(), 0644) == 0;
+            return;
+        }
+        QFile lock(m_file);
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()).rightJustified(10, ' ');
+        m_made = lock.open(QIODevice::WriteOnly) && lock.write(pid + '\n') == 11;
+    }
+    ~PortLockFixture()
+    {
+        if (m_made)
+            QFile::remove(m_file);
+    }
+    PortLockFixture(const PortLockFixture &) = delete;
+    PortLockFixture &operator=(const PortLockFixture &) = delete;
+
+    bool made() const { return m_made; }
+    QString file() const { return m_file; }
+
+private:
+    QString m_file;
+    bool m_made = false;
+};
+
+} // namespace
+
 void TestSendWindow::failedSendShowsWhy_data()
 {
     QTest::addColumn<bool>("portPresent");
+    QTest::addColumn<LockAt>("lockAt");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("said");
     QTest::addColumn<QString>("keptEntry");
-    QTest::newRow("port missing: the number stays for another try") << false << "42"
+    QTest::newRow("port missing: the number stays for another try") << false << LockAt::Nothing << "42"
                                                                     << "No such file or directory"
                                                                     << "42";
+    QTest::newRow("port held by a running program: the number stays, the holder named")
+        << true << LockAt::RunningProcess << "42"
+        << u"names process %1"_s.arg(QCoreApplication::applicationPid()) << "42";
+    QTest::newRow("a FIFO at the port's lock: refused at once, the number stays")
+        << true << LockAt::Fifo << "7"
+        << "is a FIFO, not a lock file"
+        << "7";
 }
 
 void TestSendWindow::failedSendShowsWhy()
 {
     QFETCH(bool, portPresent);
+    QFETCH(LockAt, lockAt);
     QFETCH(QString, typed);
     QFETCH(QString, said);
     QFETCH(QString, keptEntry);
@@ -426,6 +483,8 @@ void TestSendWindow::failedSendShowsWhy()
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     const QString port = portPresent ? pty.slavePath() : pty.slavePath() + u"-absent"_s;
+    const PortLockFixture lock(port, lockAt);
+    QVERIFY(lockAt == LockAt::Nothing || lock.made());
     SendWindow form(port);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -437,6 +496,9 @@ void TestSendWindow::failedSendShowsWhy()
     QVERIFY2(fake.messages.first().contains(said), qPrintable(fake.messages.first()));
     if (!portPresent)
         QVERIFY2(fake.messages.first().contains(port), qPrintable(fake.messages.first()));
+    else
+        QVERIFY2(fake.messages.first().contains(u"Its lock file "_s + lock.file(), Qt::CaseInsensitive),
+                 qPrintable(fake.messages.first()));
     QCOMPARE(form.link().opens(), 0);
     QCOMPARE(pty.pending(), QByteArray());
     QCOMPARE(label(form, u"Label1(2)"_s)->text(), u"Value"_s);
@@ -690,6 +752,63 @@ void TestSendWindow::closeDuringTheEchoWaitIsHonouredAfterTheWarning()
              qPrintable(fake.messages.first()));
     QVERIFY(!form.isVisible());
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("0\r\n"));
+}
+
+void TestSendWindow::digitsTypedAtTheWarningGoToTheEntry_data()
+{
+    QTest::addColumn<QString>("typedAtBox");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("42, as the warning says") << u"42"_s << u"42"_s;
+    QTest::newRow("the entry's filter applies: 256 leaves 25") << u"256"_s << u"25"_s;
+    QTest::newRow("Backspace too: 1, 2, Backspace, 7 leaves 17") << u"12\b7"_s << u"17"_s;
+    QTest::newRow("letters are not for the entry") << u"4x2"_s << u"42"_s;
+}
+
+// The real warning box, as the person at the window meets it: on a silent
+// line the warning says to type the number again, and the person does so
+// at the box and presses Enter. The box closes; what was typed is in the
+// entry, and the next Enter sends that number, never a 0 nobody typed.
+void TestSendWindow::digitsTypedAtTheWarningGoToTheEntry()
+{
+    QFETCH(QString, typedAtBox);
+    QFETCH(QString, entry);
+    WorkingDirectory dir;
+    PseudoTerminal pty(Peer::Silent);
+    QVERIFY(pty.isOpen());
+    SendWindow form(pty.slavePath());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(textEntry(form), u"42"_s);
+
+    QString warned;
+    QTimer typist;
+    typist.setInterval(20);
+    connect(&typist, &QTimer::timeout, &form, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        typist.stop();
+        warned = box->text();
+        QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClicks(focus, typedAtBox);
+        QTest::keyClick(focus, Qt::Key_Return);
+    });
+    typist.start();
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
+
+    QCOMPARE(pty.read(9).toHex(' '), packetFor(u"42"_s));
+    QVERIFY2(warned.endsWith(u"To send message 42 again, type 42 and press Enter."_s), qPrintable(warned));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(textEntry(form)->text(), entry);
+    QCOMPARE(form.focusWidget(), textEntry(form));
+    // The next Enter sends what was typed; its warning is closed with Enter alone.
+    typedAtBox.clear();
+    typist.start();
+    QTest::keyClick(textEntry(form), Qt::Key_Return);
+    QCOMPARE(pty.read(9).toHex(' '), packetFor(entry));
+    QCOMPARE(label(form, u"Label1(2)"_s)->text(), entry);
+    QCOMPARE(textEntry(form)->text(), QString());
+    QCOMPARE(pty.pending(), QByteArray());
 }
 
 // What assistive tools read out: the window, then Text1 (named after its

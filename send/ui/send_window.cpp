@@ -4,6 +4,7 @@
 #include "held_input.h"
 #include "label_font.h"
 #include "message_packet.h"
+#include "typed_at_box.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -169,7 +170,11 @@ void SendWindow::sendOnce()
     m_fetchingHeldInput = false;
     m_sending = false;
     if (!outcome.message.isEmpty()) {
+        // The warnings after a send say to type the number again: digits
+        // typed at the box land in the entry once it has closed.
+        TypedAtBox typedAtBox(this, m_entry);
         showWarning(outcome.message);
+        typedAtBox.passOn();
         m_entry->setFocus();
     }
 }

@@ -10,6 +10,9 @@ program is not started at all.
 import os
 import select
 import shlex
+import socket
+import stat
+import struct
 import subprocess
 import threading
 import time
@@ -416,49 +419,99 @@ class EchoTest(SendTestCase):
 
 
 class LockTest(SendTestCase):
-    """Another program's lock file on port 1, in the forms serial programs write."""
+    """Whatever stands at port 1's lock file, send answers at once: it takes the
+    port when no running program holds it, and otherwise refuses with a message
+    (whose words the window's own tests read) and leaves the lock as it was."""
 
-    def test_a_live_lock_refuses_the_send_and_stays(self):
-        import struct
+    ANSWER_WITHIN = 3.0
+
+    def lock_cases(self, live, gone):
+        """(name, what makes the lock at a path, whether the packet goes out)."""
+        host = socket.gethostname()
+        fifo = self.path("elsewhere", "fifo")
+        os.makedirs(os.path.dirname(fifo), exist_ok=True)
+        os.mkfifo(fifo)
+
+        def content(data):
+            def make(path):
+                with open(path, "wb") as file:
+                    file.write(data)
+            return make
+        forms = [
+            ("ten-character text", lambda pid: f"{pid:10d}\n".encode()),
+            ("binary", lambda pid: struct.pack("=i", pid)),
+            ("PID name user", lambda pid: f"{pid:10d} minicom root\n".encode()),
+            ("Qt's form", lambda pid: f"{pid}\nminicom\n{host}\n".encode()),
+        ]
+        cases = []
+        for form, data in forms:
+            cases.append((f"{form}, live", content(data(live)), False))
+            cases.append((f"{form}, stale", content(data(gone)), True))
+        cases += [
+            ("PID 1, live", content(b"         1\n"), False),
+            ("a FIFO", os.mkfifo, False),
+            ("a link to a FIFO", lambda path: os.symlink(fifo, path), False),
+            ("a link to /dev/zero", lambda path: os.symlink("/dev/zero", path), False),
+            ("a folder", os.mkdir, False),
+            ("a dangling link", lambda path: os.symlink(self.path("no-such-file"), path), True),
+            ("empty", content(b""), False),
+            ("hello", content(b"hello\n"), False),
+            ("PID 0", content(b"         0\n"), False),
+        ]
+        return cases
+
+    @staticmethod
+    def snapshot(path):
+        """What stands at path, for telling whether it was left as it was."""
+        if not os.path.lexists(path):
+            return None
+        mode = os.lstat(path).st_mode
+        if stat.S_ISLNK(mode):
+            return ("link", os.readlink(path))
+        if stat.S_ISREG(mode):
+            with open(path, "rb") as file:
+                return ("file", file.read())
+        return ("kind", stat.S_IFMT(mode))
+
+    def test_every_kind_of_lock_is_answered_at_once(self):
         holder = subprocess.Popen(["sleep", "60"])
         self.addCleanup(holder.wait)
         self.addCleanup(holder.kill)
-        forms = [
-            ("ten-character text", f"{holder.pid:10d}\n".encode()),
-            ("Qt's form", f"{holder.pid}\nminicom\nlab-pc\n".encode()),
-            ("binary", struct.pack("=i", holder.pid)),
-            ("PID 1", f"{1:10d}\n".encode()),
-        ]
-        for name, content in forms:
+        gone = int(subprocess.run(["sh", "-c", "echo $$"], capture_output=True, check=True).stdout)
+        for number, (name, make, goes_out) in enumerate(self.lock_cases(holder.pid, gone)):
             with self.subTest(name):
-                folder = self.path(f"locks-{forms.index((name, content))}")
+                folder = self.path(f"locks-{number}")
                 os.mkdir(folder)
                 lock = os.path.join(folder, "LCK..ttyS0")
-                with open(lock, "wb") as file:
-                    file.write(content)
+                make(lock)
+                before = self.snapshot(lock)
                 program, window = self.start_on_pty("tower", lock_folder=folder)
-                window.key("7", "Return")
-                box = self.message_box(program)
-                if name == "ten-character text":
-                    self.keep_screenshot(self.display, "send-port-locked.png")
-                box.key("Return")
-                self.assertMessageBoxGone()
-                self.assertEqual(self.pty.pending(), b"", "the packet went out on a locked port")
-                with open(lock, "rb") as file:
-                    self.assertEqual(file.read(), content, "the lock was broken")
-                window.key("Escape")
-                self.assertEnds(program)
+                try:
+                    self.assertLockIsAnswered(program, window, lock, before, goes_out, name)
+                finally:
+                    program.stop()
 
-    def test_a_lock_whose_process_is_gone_is_stale(self):
-        ended = subprocess.run(["sh", "-c", "echo $$"], capture_output=True, check=True)
-        folder = self.path("locks")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "LCK..ttyS0"), "wb") as file:
-            file.write(f"{int(ended.stdout):10d}\n".encode())
-        program, window = self.start_on_pty("tower", lock_folder=folder)
+    def assertLockIsAnswered(self, program, window, lock, before, goes_out, name):
         window.key("7", "Return")
-        self.assertEqual(self.pty.read(9).hex(" "), packet(7).hex(" "))
-        self.assertEqual(self.visible_windows(program), 1, "a message box appeared")
+        if goes_out:
+            self.assertEqual(self.pty.read(9, self.ANSWER_WITHIN).hex(" "), packet(7).hex(" "))
+            self.assertStaysOpen(program)
+            self.assertEqual(self.visible_windows(program), 1, "a message box appeared")
+            self.assertIsNone(self.snapshot(lock), "the stale lock was left")
+        else:
+            self.assertTrue(wait_until(lambda: self.visible_windows(program) > 1, self.ANSWER_WITHIN),
+                            f"no message within {self.ANSWER_WITHIN} s")
+            box = self.message_box(program)
+            picture = "".join(c if c.isalnum() else "-" for c in name)
+            self.keep_screenshot(self.display, f"send-lock-{picture}.png")
+            box.key("Return")
+            self.assertMessageBoxGone()
+            self.assertEqual(self.pty.pending(), b"", "the packet went out on a locked port")
+            self.assertEqual(self.snapshot(lock), before, "the lock was not left as it was")
+        # The window answers: Esc closes it as ever.
+        window.key("Escape")
+        self.assertEnds(program)
+        self.assertResult(b"0\r\n")
 
 
 class StuckPortTest(SendTestCase):
