@@ -879,6 +879,8 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     QVERIFY2(strokes(saved).size() >= 4 && strokes(saved).contains(u"1 w"_s), qPrintable(saved));
     QCOMPARE(strokes(printed), strokes(saved));
     static const QRegularExpression kScale(u"([\\d.]+) 0 0 \\1 ([-\\d.]+) ([-\\d.]+) cm"_s);
+    // The page's units: dots of the print's resolution.
+    printable = QRectF(printable.topLeft(), printable.size() * (rcx::PictureActions::printResolution() / 72.0));
     const double fit = std::min(printable.width() / form.width(), printable.height() / form.height());
     int placements = 0;
     for (QRegularExpressionMatchIterator it = kScale.globalMatch(printed); it.hasNext();) {
