@@ -160,8 +160,8 @@ int PictureActions::printResolution()
 
 QString PictureActions::printToFile(const QPrinter &printer)
 {
-    const PictureFile page = renderPdfPage(m_paint, printer.pageLayout(), printResolution(),
-                                           printer.docName(), printer.creator());
+    const PictureFile page =
+        renderPdfPage(m_paint, printer.pageLayout(), printResolution(), printer.docName(), printer.creator());
     if (!page.reason.isEmpty())
         return page.reason;
     return writeWholeFile(printer.outputFileName(), page.bytes).reason;

@@ -72,9 +72,9 @@ ImageSizeRow addImageSizeRow(QFileDialog &dialog, const SaveRequest &request)
     for (qsizetype index = 1; index < sizes.size(); ++index)
         preset->addItem(sizeText(sizes[index]), sizes[index]);
     preset->addItem(u"Custom"_s);
-    ImageSizeRow boxes{newSideBox(row, u"imageWidth"_s, u"Image width in pixels"_s, request.imageSize.width()),
-                       newSideBox(row, u"imageHeight"_s, u"Image height in pixels"_s,
-                                  request.imageSize.height())};
+    ImageSizeRow boxes{
+        newSideBox(row, u"imageWidth"_s, u"Image width in pixels"_s, request.imageSize.width()),
+        newSideBox(row, u"imageHeight"_s, u"Image height in pixels"_s, request.imageSize.height())};
     layout->addWidget(preset);
     layout->addWidget(boxes.width);
     layout->addWidget(new QLabel(u"\u00d7"_s, row));
@@ -150,13 +150,15 @@ SaveChoice chooseSavePath(QWidget *parent, const SaveRequest &request,
                      [&dialog](const QString &filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
     dialog.setDirectory(QDir::currentPath());
     dialog.selectFile(request.suggestedName);
-    const ImageSizeRow imageSize = request.imageSize.isEmpty() ? ImageSizeRow() : addImageSizeRow(dialog, request);
+    const ImageSizeRow imageSize =
+        request.imageSize.isEmpty() ? ImageSizeRow() : addImageSizeRow(dialog, request);
 
     if (!(run ? run(dialog) : dialog.exec() == QDialog::Accepted))
         return {};
     // The file type finally chosen gives the suffix, however it was chosen.
     dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
-    return {dialog.selectedFiles().value(0), std::max(0, int(request.filters.indexOf(dialog.selectedNameFilter()))),
+    return {dialog.selectedFiles().value(0),
+            std::max(0, int(request.filters.indexOf(dialog.selectedNameFilter()))),
             imageSize.width ? imageSize.size() : request.imageSize};
 }
 

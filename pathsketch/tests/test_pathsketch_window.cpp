@@ -841,12 +841,12 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     auto &[fake, data, form, controls, map] = window;
     int dialogs = 0;
     QPageLayout::Orientation offered = QPageLayout::Portrait;
-    QRectF printable;
+    QPageLayout pageLayout;
     form.pictureActions().setPrinterChooser([&](QPrinter &printer) {
         ++dialogs;
         offered = printer.pageLayout().orientation();
         printer.setOutputFileName(pdfPath); // "Print to File (PDF)" in the dialog
-        printable = printer.pageLayout().paintRectPoints();
+        pageLayout = printer.pageLayout();
         return true;
     });
     QVERIFY(window.ready());
@@ -879,8 +879,8 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     QVERIFY2(strokes(saved).size() >= 4 && strokes(saved).contains(u"1 w"_s), qPrintable(saved));
     QCOMPARE(strokes(printed), strokes(saved));
     static const QRegularExpression kScale(u"([\\d.]+) 0 0 \\1 ([-\\d.]+) ([-\\d.]+) cm"_s);
-    // The page's units: dots of the print's resolution.
-    printable = QRectF(printable.topLeft(), printable.size() * (rcx::PictureActions::printResolution() / 72.0));
+    // In the page's units, the dots of the print's resolution.
+    const QRectF printable = pageLayout.paintRectPixels(rcx::PictureActions::printResolution());
     const double fit = std::min(printable.width() / form.width(), printable.height() / form.height());
     int placements = 0;
     for (QRegularExpressionMatchIterator it = kScale.globalMatch(printed); it.hasNext();) {

@@ -196,8 +196,13 @@ void TestPlotwellPrint::printedPageIsLaidOutForThePage()
     QVERIFY2(small.error.isEmpty() && large.error.isEmpty(), qPrintable(small.error + large.error));
     QCOMPARE(small.size, large.size);
 
-    const QStringList named{u"Datalog"_s, u"elements"_s, u"Moment"_s, u"loggued"_s, u"Note:"_s,
-                            form.chart.graph(0)->name(), form.chart.graph(1)->name()};
+    const QStringList named{u"Datalog"_s,
+                            u"elements"_s,
+                            u"Moment"_s,
+                            u"loggued"_s,
+                            u"Note:"_s,
+                            form.chart.graph(0)->name(),
+                            form.chart.graph(1)->name()};
     for (const rcx::testing::PdfPage *page : {&small, &large}) {
         const QStringList words = wordTexts(*page);
         for (const QString &word : named)

@@ -1,11 +1,13 @@
 #include "chart_menu.h"
 
+#include "chart_keys.h"
 #include "chart_view.h"
 #include "picture_actions.h"
 #include "series_menu.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
@@ -88,13 +90,22 @@ void ChartMenu::greyViewEntries()
     m_resetView->setEnabled(m_chart.canResetView());
 }
 
+// The Menu key or Shift+F10 that a control left to the window, or the
+// keyboard's request for a menu that reached it, opens the menu over the plot.
 bool ChartMenu::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window || event->type() != QEvent::ContextMenu ||
-        static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Keyboard)
+    if (watched != m_window)
         return false;
-    popup(m_chart.axisRect()->rect().center());
-    return true;
+    bool opens = false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        opens = chartKeyAction(key->key(), key->modifiers()) == ChartKeyAction::OpenMenu;
+    } else if (event->type() == QEvent::ContextMenu) {
+        opens = static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    }
+    if (opens)
+        popup(m_chart.axisRect()->rect().center());
+    return opens;
 }
 
 void ChartMenu::popup(const QPoint &pos)
