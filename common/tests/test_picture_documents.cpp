@@ -333,9 +333,8 @@ void TestPictureDocuments::savedImageHasTheSizeAskedLaidOutForIt()
         return SaveChoice(opened->dir.filePath(requests.size() == 1 ? u"window.png"_s : name), 0,
                           requests.size() == 1 ? request.imageSize : size);
     });
-    QAction &save = *opened->window().findChild<QAction *>(u"saveImageAction"_s);
-    save.trigger();
-    save.trigger();
+    for (int ask = 0; ask < 2; ++ask)
+        opened->window().findChild<QAction *>(u"saveImageAction"_s)->trigger();
     QCOMPARE(requests.size(), 2);
     QVERIFY2(opened->fake.messages.isEmpty(), qPrintable(opened->fake.messages.join(u'\n')));
     const QSize window = opened->pictured().size() * opened->window().devicePixelRatioF();

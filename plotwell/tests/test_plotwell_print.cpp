@@ -52,6 +52,21 @@ const rcx::testing::PdfWord &wordNamed(const rcx::testing::PdfPage &page, const 
     qFatal("no word %s on the page", qPrintable(text));
 }
 
+// The words of the list that the page lacks, and those that stand off its printable area; empty when none.
+QString wordsMissingOrOff(const rcx::testing::PdfPage &page, const QStringList &named,
+                          const QRectF &printable)
+{
+    QStringList faults;
+    const QStringList words = wordTexts(page);
+    for (const QString &word : named)
+        if (!words.contains(word))
+            faults.append(word + u" is not in "_s + words.join(u' '));
+    for (const rcx::testing::PdfWord &word : page.words)
+        if (!printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(word.box))
+            faults.append(describeBox(word) + u" is off the printable area"_s);
+    return faults.join(u'\n');
+}
+
 // How wide the plot stands on the page: from the right edge of the value
 // axis' labels (the numbers left of the record axis' first label) to the left
 // edge of the legend's names (less the icons before them), which lie right of
@@ -203,14 +218,9 @@ void TestPlotwellPrint::printedPageIsLaidOutForThePage()
                             u"Note:"_s,
                             form.chart.graph(0)->name(),
                             form.chart.graph(1)->name()};
-    for (const rcx::testing::PdfPage *page : {&small, &large}) {
-        const QStringList words = wordTexts(*page);
-        for (const QString &word : named)
-            QVERIFY2(words.contains(word), qPrintable(word + u" is not in "_s + words.join(u' ')));
-        for (const rcx::testing::PdfWord &word : page->words)
-            QVERIFY2(printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(word.box),
-                     qPrintable(describeBox(word)));
-    }
+    for (const rcx::testing::PdfPage *page : {&small, &large})
+        QVERIFY2(wordsMissingOrOff(*page, named, printable).isEmpty(),
+                 qPrintable(wordsMissingOrOff(*page, named, printable)));
     // The same words, each as tall on both pages (within a tenth).
     for (const QString &text : named) {
         const rcx::testing::PdfWord &onSmall = wordNamed(small, text);
