@@ -41,9 +41,7 @@ QSpinBox *newSideBox(QWidget *parent, const QString &name, const QString &access
     return box;
 }
 
-// The row of the dialog that asks the images' size: a choice of the window's
-// size and a few common ones, and the width and height, each editable. The
-// choice follows the two boxes: "Custom" where they hold no size on offer.
+// The width and height boxes of the dialog's size row.
 struct ImageSizeRow {
     QSpinBox *width = nullptr;
     QSpinBox *height = nullptr;
@@ -51,6 +49,10 @@ struct ImageSizeRow {
     QSize size() const { return {width->value(), height->value()}; }
 };
 
+// The row of the dialog that asks the images' size, below the file type: a
+// choice of the window's size and a few common ones, and the width and
+// height, each editable. The choice follows the two boxes: "Custom" where
+// they hold no size on offer. Greyed while the file type chosen is a drawing.
 ImageSizeRow addImageSizeRow(QFileDialog &dialog, const SaveRequest &request)
 {
     auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
