@@ -7,6 +7,7 @@
 #include "pathsketch_window.h"
 #include "picture_actions.h"
 #include "plotwell_window.h"
+#include "printer_check.h"
 #include "save_dialog.h"
 #include "window_test.h"
 
@@ -60,6 +61,8 @@ struct Document {
 
     FakeToolkit fake;
     WorkingDirectory dir;
+    // A printer, so that the print asks its dialog on every system.
+    rcx::InstalledPrintersForTesting printers{{u"Office printer"_s}};
 };
 
 struct Chart final : Document {

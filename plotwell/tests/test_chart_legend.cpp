@@ -188,6 +188,9 @@ void TestChartLegend::svgLegendKeepsAGapBeforeEachName_data()
 void TestChartLegend::svgLegendKeepsAGapBeforeEachName()
 {
     QFETCH(QByteArray, log);
+#ifndef SUITE_HAS_SVG
+    QSKIP("this build writes no SVG drawings");
+#endif
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, log);
