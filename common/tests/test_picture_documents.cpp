@@ -314,15 +314,60 @@ void TestPictureDocuments::savedImageHasTheSizeAskedLaidOutForIt_data()
         QTest::addRow("%s: BMP of 1024 x 768", qPrintable(document))
             << document << u"big.bmp"_s << QSize(1024, 768);
         QTest::addRow("%s: PNG smaller than the window", qPrintable(document))
-            << document << u"small.png"_s << QSize(300, 200);
+            << document << u"small.png"_s << QSize(380, 300);
+        QTest::addRow("%s: PNG smaller than the smallest window", qPrintable(document))
+            << document << u"tiny.png"_s << QSize(300, 200);
         // A drawing of vectors keeps the window's size, whatever the images' size.
         QTest::addRow("%s: PDF", qPrintable(document)) << document << u"page.pdf"_s << QSize(1280, 720);
     }
 }
 
+// What is wrong with the chart's image of other pixels, laid out anew for
+// them: the texts as tall as at the window's size (scaled down with the rest
+// only below the chart's smallest layout), the whole width and height
+// taken, nothing cut at the edges. Empty when nothing is.
+static QString chartLayoutFaults(const QImage &image, const QImage &atWindow, const QSize &smallest)
+{
+    const QRect ink = inkBox(image);
+    const bool belowSmallest = image.width() < smallest.width() || image.height() < smallest.height();
+    QStringList faults;
+    if (!belowSmallest && std::abs(titleInkHeight(image) - titleInkHeight(atWindow)) > 1)
+        faults.append(u"the title is %1 px tall, %2 at the window's size"_s.arg(titleInkHeight(image))
+                          .arg(titleInkHeight(atWindow)));
+    if (belowSmallest && titleInkHeight(image) >= titleInkHeight(atWindow))
+        faults.append(u"the title is not scaled down with the chart"_s);
+    if (ink.width() < 0.9 * image.width() || ink.height() < 0.75 * image.height())
+        faults.append(u"the ink takes %1 x %2"_s.arg(ink.width()).arg(ink.height()));
+    if (ink.left() == 0 || ink.right() == image.width() - 1)
+        faults.append(u"the ink is cut at a side"_s);
+    return faults.join(u'\n');
+}
+
+// What is wrong with the map's image of other pixels: the drawing of the
+// window's is to be scaled whole, as large as it goes, and centred.
+static QString mapLayoutFaults(const QImage &image, const QImage &atWindow)
+{
+    const QRect was = inkBox(atWindow);
+    const QRect ink = inkBox(image);
+    const double scale =
+        std::min(double(image.width()) / atWindow.width(), double(image.height()) / atWindow.height());
+    QStringList faults;
+    if (std::abs(ink.width() - scale * was.width()) > 2 + scale ||
+        std::abs(ink.height() - scale * was.height()) > 2 + scale)
+        faults.append(u"the ink takes %1 x %2, %3 x %4 at the window's size, scale %5"_s.arg(ink.width())
+                          .arg(ink.height())
+                          .arg(was.width())
+                          .arg(was.height())
+                          .arg(scale));
+    const QPointF offset = ink.center() - QPointF(image.width(), image.height()) / 2;
+    const QPointF wasOffset = was.center() - QPointF(atWindow.width(), atWindow.height()) / 2;
+    if ((offset - scale * wasOffset).manhattanLength() > 3 + 2 * scale)
+        faults.append(u"the ink is centred at %1, %2"_s.arg(ink.center().x()).arg(ink.center().y()));
+    return faults.join(u'\n');
+}
+
 // The image has exactly the pixels asked and is laid out for them: the chart
-// anew, its title as tall as at the window's size and the whole width taken;
-// the map scaled whole, as large as it goes, centred.
+// anew, the map scaled whole (above).
 void TestPictureDocuments::savedImageHasTheSizeAskedLaidOutForIt()
 {
     QFETCH(QString, document);
@@ -356,34 +401,12 @@ void TestPictureDocuments::savedImageHasTheSizeAskedLaidOutForIt()
     const QImage atWindow =
         QImage(opened->dir.filePath(u"window.png"_s)).convertToFormat(QImage::Format_RGB32);
     const QImage image = QImage(opened->dir.filePath(name)).convertToFormat(QImage::Format_RGB32);
-    QVERIFY(!atWindow.isNull() && !image.isNull());
-    QCOMPARE(image.size(), size);
-    const QRect was = inkBox(atWindow);
-    const QRect ink = inkBox(image);
     QCOMPARE(atWindow.size(), window);
-    if (document == u"chart") {
-        // Texts keep their size; the chart takes the picture's whole width and height.
-        QVERIFY2(std::abs(titleInkHeight(image) - titleInkHeight(atWindow)) <= 1,
-                 qPrintable(u"title %1 px tall, %2 at the window's size"_s.arg(titleInkHeight(image))
-                                .arg(titleInkHeight(atWindow))));
-        QVERIFY2(ink.width() >= 0.9 * size.width() && ink.height() >= 0.75 * size.height(),
-                 qPrintable(u"ink %1 x %2"_s.arg(ink.width()).arg(ink.height())));
-    } else {
-        const double scale =
-            std::min(double(size.width()) / window.width(), double(size.height()) / window.height());
-        QVERIFY2(std::abs(ink.width() - scale * was.width()) <= 2 + scale &&
-                     std::abs(ink.height() - scale * was.height()) <= 2 + scale,
-                 qPrintable(u"ink %1 x %2, %3 x %4 at the window's size, scale %5"_s.arg(ink.width())
-                                .arg(ink.height())
-                                .arg(was.width())
-                                .arg(was.height())
-                                .arg(scale)));
-        // Centred, as the window centres it.
-        const QPointF offset = ink.center() - QPointF(size.width(), size.height()) / 2;
-        const QPointF wasOffset = was.center() - QPointF(window.width(), window.height()) / 2;
-        QVERIFY2((offset - scale * wasOffset).manhattanLength() <= 3 + 2 * scale,
-                 qPrintable(u"ink centred at %1, %2"_s.arg(ink.center().x()).arg(ink.center().y())));
-    }
+    QCOMPARE(image.size(), size);
+    const QString faults = document == u"chart"
+                               ? chartLayoutFaults(image, atWindow, opened->pictured().minimumSize())
+                               : mapLayoutFaults(image, atWindow);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
 }
 
 void TestPictureDocuments::sizeAskedIsOfferedAgainWhileTheProgramRuns_data()

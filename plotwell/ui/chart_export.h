@@ -14,7 +14,8 @@ class ChartView;
 // an area of that size in the painter's coordinates, as a document shows it
 // (below): at its size on screen exactly as there, at another size with the
 // title, the plot, the footnote and the legend laid out anew for it, the
-// texts at their point sizes, the plot taking the room they leave.
+// texts at their point sizes, the plot taking the room they leave; below the
+// chart's minimum size, laid out larger and scaled down to the area.
 void paintChartDocument(ChartView &chart, QCPPainter &painter, const QSize &area);
 
 // The chart drawn on a picture device as a document shows it: the view and
