@@ -36,7 +36,7 @@ int typeWithSuffix(const QString &suffix)
 }
 
 // A black frame around a red square on white, over the whole picture.
-bool paintSample(QPaintDevice &device, bool, const QTransform &)
+bool paintSample(QPaintDevice &device, bool, const QSize &)
 {
     QPainter painter;
     if (!painter.begin(&device))

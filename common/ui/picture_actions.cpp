@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QScreen>
 #include <QWidget>
 
 #include <utility>
@@ -60,25 +61,42 @@ void PictureActions::setPrinterChooser(PrinterChooser chooser)
                 : PrinterChooser([this](QPrinter &printer) { return choosePrinter(m_window, printer); });
 }
 
+QSize PictureActions::windowImageSize() const
+{
+    return m_size() * m_window->devicePixelRatioF();
+}
+
+QSize PictureActions::imageSize() const
+{
+    return m_keptImageSize.value_or(windowImageSize());
+}
+
 void PictureActions::saveAs()
 {
     const QList<FileType> types = pictureFileTypes();
-    const SaveChoice choice = m_choosePath({u"Save %1 as image"_s.arg(m_document.noun),
-                                            fileDialogFilters(types), m_document.fileStem + u".png"_s});
-    if (!choice.path.isEmpty())
-        save(saveTarget(types, choice.type, choice.path));
+    const QSize window = windowImageSize();
+    const SaveChoice choice =
+        m_choosePath({u"Save %1 as image"_s.arg(m_document.noun), fileDialogFilters(types),
+                      m_document.fileStem + u".png"_s, imageSize(), window});
+    if (choice.path.isEmpty())
+        return;
+    // A size other than the window's is kept for the next save; the window's
+    // follows the window.
+    const QSize chosen = choice.imageSize.isEmpty() ? imageSize() : choice.imageSize;
+    m_keptImageSize = chosen == window ? std::nullopt : std::optional<QSize>(chosen);
+    save(saveTarget(types, choice.type, choice.path), chosen);
 }
 
-bool PictureActions::saveTo(const QString &path)
+bool PictureActions::saveTo(const QString &path, const QSize &imagePixels)
 {
-    return save(saveTarget(pictureFileTypes(), 0, path));
+    return save(saveTarget(pictureFileTypes(), 0, path), imagePixels);
 }
 
-bool PictureActions::save(const SaveTarget &target)
+bool PictureActions::save(const SaveTarget &target, const QSize &imagePixels)
 {
-    const QString reason = savePictureFile(target, [this](PictureKind kind) {
+    const QString reason = savePictureFile(target, [this, imagePixels](PictureKind kind) {
         return renderPictureFile(kind, m_paint, m_size(), m_window->devicePixelRatioF(), m_document.title,
-                                 m_document.creator);
+                                 m_document.creator, imagePixels);
     });
     if (reason.isEmpty())
         return true;
@@ -133,10 +151,17 @@ bool PictureActions::printOn(QPrinter &printer)
     return false;
 }
 
+int PictureActions::printResolution()
+{
+    // Texts measured on screen take the same room on paper; their points stay points.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
 QString PictureActions::printToFile(const QPrinter &printer)
 {
     const PictureFile page =
-        renderPdfPage(m_paint, m_size(), printer.pageLayout(), printer.docName(), printer.creator());
+        renderPdfPage(m_paint, printer.pageLayout(), printResolution(), printer.docName(), printer.creator());
     if (!page.reason.isEmpty())
         return page.reason;
     return writeWholeFile(printer.outputFileName(), page.bytes).reason;
@@ -144,11 +169,8 @@ QString PictureActions::printToFile(const QPrinter &printer)
 
 QString PictureActions::printToPrinter(QPrinter &printer)
 {
-    // At 72 dots an inch a font's points are the picture's pixels, as in its
-    // PDF file: each text keeps its size to the lines when the page scales them.
-    printer.setResolution(72);
-    const QSizeF area(printer.width(), printer.height());
-    if (!m_paint(printer, true, fitInto(area, m_size())))
+    printer.setResolution(printResolution());
+    if (!m_paint(printer, true, QSize(printer.width(), printer.height())))
         return u"The printer could not be started"_s;
     if (printer.printerState() == QPrinter::Error)
         return u"The printer reported an error"_s;

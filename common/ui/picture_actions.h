@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QPrinter;
@@ -25,8 +26,12 @@ struct PictureDocument {
 
 // A picture's save, copy and print, for a window that shows one: the three
 // entries of its menu (Ctrl+S and Ctrl+P set; where they act is for the menu
-// that places them), each drawing the picture through the painter at the size
-// it has now. A save and a print to a file are made whole in memory and
+// that places them), each drawing the picture through the painter: a copy at
+// the size it has now, a saved image (PNG, JPEG, BMP) laid out for the size
+// asked in the save dialog, a saved PDF or SVG at the size it has now, a print
+// laid out for the page's printable area. The size asked is offered again at
+// the next save while the program runs, and stored nowhere; until the user
+// asks another, it is the window's. A save and a print to a file are made whole in memory and
 // written through the one file writer, so a failure leaves an older file as it
 // was and nothing beside it; either is shown in a message box naming the file
 // and the reason. A print to a printer goes to the printer.
@@ -54,8 +59,16 @@ public:
 
     // Writes the picture in the format of the file's suffix (a PNG at the
     // screen's pixel density where it names none), as if typed in the dialog
-    // with the first type chosen; false, after the message, when it failed.
-    bool saveTo(const QString &path);
+    // with the first type chosen, an image of these pixels where given;
+    // false, after the message, when it failed.
+    bool saveTo(const QString &path, const QSize &imagePixels = {});
+    // The pixels the save dialog offers for an image: the size last asked
+    // while the program runs, or the window's at the screen's density.
+    QSize imageSize() const;
+    QSize windowImageSize() const;
+    // The resolution of a print, in dots an inch: the screen's, so that each
+    // text takes on paper the room the chart's layout measured for it.
+    static int printResolution();
     // Prints on the printer as set up, as after the dialog; false, after the message, when it failed.
     bool printOn(QPrinter &printer);
 
@@ -68,7 +81,7 @@ public Q_SLOTS:
 
 private:
     QAction *addAction(const QString &text, const QString &name);
-    bool save(const SaveTarget &target);
+    bool save(const SaveTarget &target, const QSize &imagePixels);
     QString printToFile(const QPrinter &printer);
     QString printToPrinter(QPrinter &printer);
 
@@ -81,6 +94,7 @@ private:
     QAction *m_print = nullptr;
     PathChooser m_choosePath;
     PrinterChooser m_choosePrinter;
+    std::optional<QSize> m_keptImageSize;
 };
 
 } // namespace rcx

@@ -54,7 +54,7 @@ PictureFile renderPdf(const PicturePainter &paint, const QSize &size, const QStr
 {
     const QPageLayout page(QPageSize(QSizeF(size), QPageSize::Point, QString(), QPageSize::ExactMatch),
                            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    return renderPdfPage(paint, size, page, title, creator);
+    return renderPdfPage(paint, page, 72, title, creator);
 }
 
 #ifdef SUITE_HAS_SVG
@@ -67,16 +67,16 @@ PictureFile renderSvg(const PicturePainter &paint, const QSize &size, const QStr
     svg.setTitle(title);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
-    if (!paint(svg, true, {}))
+    if (!paint(svg, true, size))
         return {{}, u"The SVG drawing could not be drawn"_s};
     return {buffer.data(), {}};
 }
 #endif
 
-PictureFile renderImageFile(PictureKind kind, const PicturePainter &paint, const QSize &size,
+PictureFile renderImageFile(PictureKind kind, const PicturePainter &paint, const QSize &pixels,
                             double devicePixelRatio)
 {
-    QImage image = renderBitmap(paint, size, devicePixelRatio);
+    QImage image = renderBitmapOfPixels(paint, pixels, devicePixelRatio);
     if (image.isNull())
         return {{}, u"The image could not be drawn"_s};
     // JPEG and BMP hold no transparency: the picture's white stays white.
@@ -195,20 +195,27 @@ SaveTarget saveTarget(const QList<FileType> &offered, int chosen, const QString 
 
 QImage renderBitmap(const PicturePainter &paint, const QSize &size, double devicePixelRatio)
 {
+    return renderBitmapOfPixels(paint, size * devicePixelRatio, devicePixelRatio);
+}
+
+QImage renderBitmapOfPixels(const PicturePainter &paint, const QSize &pixels, double devicePixelRatio)
+{
     // Painted through a device of the screen's density, so that lines stay one
     // device pixel thin instead of being scaled up with the texts.
-    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::white);
-    if (!paint(image, false, {}))
+    const QSize area(qRound(pixels.width() / devicePixelRatio), qRound(pixels.height() / devicePixelRatio));
+    if (!paint(image, false, area))
         return {};
     return image;
 }
 
 PictureFile renderPictureFile(PictureKind kind, const PicturePainter &paint, const QSize &size,
-                              double devicePixelRatio, const QString &title, const QString &creator)
+                              double devicePixelRatio, const QString &title, const QString &creator,
+                              const QSize &imagePixels)
 {
     switch (kind) {
     case PictureKind::Pdf: return renderPdf(paint, size, title, creator);
@@ -222,7 +229,8 @@ PictureFile renderPictureFile(PictureKind kind, const PicturePainter &paint, con
     case PictureKind::Jpeg:
     case PictureKind::Bmp: break;
     }
-    return renderImageFile(kind, paint, size, devicePixelRatio);
+    return renderImageFile(kind, paint, imagePixels.isEmpty() ? size * devicePixelRatio : imagePixels,
+                           devicePixelRatio);
 }
 
 QTransform fitInto(const QSizeF &area, const QSize &picture)
@@ -237,7 +245,7 @@ QTransform fitInto(const QSizeF &area, const QSize &picture)
     return placement;
 }
 
-PictureFile renderPdfPage(const PicturePainter &paint, const QSize &size, const QPageLayout &layout,
+PictureFile renderPdfPage(const PicturePainter &paint, const QPageLayout &layout, int resolution,
                           const QString &title, const QString &creator)
 {
     QBuffer buffer;
@@ -246,11 +254,10 @@ PictureFile renderPdfPage(const PicturePainter &paint, const QSize &size, const 
         QPdfWriter pdf(&buffer);
         pdf.setTitle(title);
         pdf.setCreator(creator);
-        // At 72 dots an inch a font's points are the picture's pixels, as in its PDF file.
-        pdf.setResolution(72);
+        pdf.setResolution(resolution);
         pdf.setPageLayout(layout);
         // The painter's origin is the corner of the printable area, the device's size that area's.
-        if (!paint(pdf, true, fitInto(QSizeF(pdf.width(), pdf.height()), size)))
+        if (!paint(pdf, true, QSize(pdf.width(), pdf.height())))
             return {{}, u"The PDF document could not be drawn"_s};
     }
     return {buffer.data(), {}};

@@ -56,12 +56,13 @@ struct SaveTarget {
 };
 SaveTarget saveTarget(const QList<FileType> &offered, int chosen, const QString &path);
 
-// Draws a picture on a device; `vector` tells that the device records
-// drawing commands (PDF, SVG, a printer), not pixels. The painter opened on the
-// device takes `placement` as its transform before drawing the picture at its
-// logical size: none for a file of the picture's own size, the scale and offset
-// that fit it to the page for a print. False when the drawing could not be made.
-using PicturePainter = std::function<bool(QPaintDevice &device, bool vector, const QTransform &placement)>;
+// Draws a picture on a device, laid out for an area of `area` at the device's
+// origin, in the device's logical units: at the size it has on screen for a
+// file of that size, at another size for a picture or page of another size
+// (texts keep their point sizes, the rest takes the room). `vector` tells
+// that the device records drawing commands (PDF, SVG, a printer), not pixels.
+// False when the drawing could not be made.
+using PicturePainter = std::function<bool(QPaintDevice &device, bool vector, const QSize &area)>;
 
 // The placement that fits a picture of this size into an area of that size,
 // centred, as large as it goes without changing its proportions.
@@ -69,22 +70,28 @@ QTransform fitInto(const QSizeF &area, const QSize &picture);
 
 // The picture as a bitmap of size times the ratio in device pixels, on white.
 QImage renderBitmap(const PicturePainter &paint, const QSize &size, double devicePixelRatio);
+// The picture as a bitmap of exactly these device pixels, on white, laid out
+// for them at the ratio (the pixels over the ratio in logical units).
+QImage renderBitmapOfPixels(const PicturePainter &paint, const QSize &pixels, double devicePixelRatio);
 
 // The whole file of the picture in the format, made in memory: a bitmap
-// (PNG, JPEG, BMP) at the device pixel ratio, or a PDF page or SVG drawing of
-// the logical size in points. Empty with the reason when it failed.
+// (PNG, JPEG, BMP) at the device pixel ratio, of the logical size times the
+// ratio unless `imagePixels` names its pixels, or a PDF page or SVG drawing
+// of the logical size in points. Empty with the reason when it failed.
 struct PictureFile {
     QByteArray bytes;
     QString reason;
 };
 PictureFile renderPictureFile(PictureKind kind, const PicturePainter &paint, const QSize &size,
-                              double devicePixelRatio, const QString &title, const QString &creator);
+                              double devicePixelRatio, const QString &title, const QString &creator,
+                              const QSize &imagePixels = {});
 
 // The picture on one page of the layout, as a PDF document made in memory:
-// drawn as its PDF file draws it (one point a pixel, so each text keeps its
-// size to the lines), then scaled as a whole to the page's printable area and
-// centred on it. What a print to a file writes.
-PictureFile renderPdfPage(const PicturePainter &paint, const QSize &size, const QPageLayout &layout,
+// laid out for the page's printable area at the resolution, in dots an inch,
+// so that its texts keep their point sizes on paper. At 72 a point is a
+// unit of the picture, as in its own PDF file; at the screen's resolution the
+// texts take on paper the room they take on screen. What a print to a file writes.
+PictureFile renderPdfPage(const PicturePainter &paint, const QPageLayout &layout, int resolution,
                           const QString &title, const QString &creator);
 
 // Makes the picture in the target's format and writes it whole through the

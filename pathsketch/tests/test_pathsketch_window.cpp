@@ -840,13 +840,11 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     MapWindow window("100,1,9\n100,1,9\n");
     auto &[fake, data, form, controls, map] = window;
     int dialogs = 0;
-    QPageLayout::Orientation offered = QPageLayout::Portrait;
-    QRectF printable;
+    QPageLayout pageLayout; // the page offered
     form.pictureActions().setPrinterChooser([&](QPrinter &printer) {
         ++dialogs;
-        offered = printer.pageLayout().orientation();
         printer.setOutputFileName(pdfPath); // "Print to File (PDF)" in the dialog
-        printable = printer.pageLayout().paintRectPoints();
+        pageLayout = printer.pageLayout();
         return true;
     });
     QVERIFY(window.ready());
@@ -854,7 +852,7 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     // Ctrl+P from the magnification box, as from the menu.
     QTest::keyClick(controls.magnify, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(dialogs, 1);
-    QCOMPARE(offered, QPageLayout::Landscape);
+    QCOMPARE(pageLayout.orientation(), QPageLayout::Landscape);
     QVERIFY(fake.messages.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{u"map.pdf"_s});
@@ -879,6 +877,7 @@ void TestPathsketchWindow::printGoesToOnePageOfVectors()
     QVERIFY2(strokes(saved).size() >= 4 && strokes(saved).contains(u"1 w"_s), qPrintable(saved));
     QCOMPARE(strokes(printed), strokes(saved));
     static const QRegularExpression kScale(u"([\\d.]+) 0 0 \\1 ([-\\d.]+) ([-\\d.]+) cm"_s);
+    const QRectF printable = pageLayout.paintRectPixels(rcx::PictureActions::printResolution()); // in dots
     const double fit = std::min(printable.width() / form.width(), printable.height() / form.height());
     int placements = 0;
     for (QRegularExpressionMatchIterator it = kScale.globalMatch(printed); it.hasNext();) {

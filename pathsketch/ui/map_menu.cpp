@@ -34,8 +34,12 @@ MapMenu::MapMenu(QWidget *window, std::function<QRect()> area, const PictureActi
     m_menu->addActions({m_saveImage, m_copyImage, m_copyPoints, m_print});
     m_menu->addSeparator();
     m_menu->addAction(m_fit);
-    // The shortcuts work from every control of the window.
-    window->addActions({m_saveImage, m_print});
+    // The keys the menu shows work from every control of the window.
+    for (QAction *action : {m_saveImage, m_print}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        window->addAction(action);
+    }
     watch(window);
     setDrawingShown(false);
 }

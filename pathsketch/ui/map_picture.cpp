@@ -32,11 +32,17 @@ void paintPath(QPainter &painter, const QList<QPoint> &points, const QColor &ink
 
 PicturePainter mapPainter(const QList<QPoint> &points, QSize size)
 {
-    return [points, size](QPaintDevice &device, bool vector, const QTransform &placement) {
+    return [points, size](QPaintDevice &device, bool vector, const QSize &area) {
         QPainter painter;
         if (!painter.begin(&device))
             return false;
-        painter.setTransform(placement);
+        // Another size than the window's takes the map scaled whole, as large
+        // as it goes, as vectors on white paper.
+        if (area != size) {
+            painter.fillRect(QRect(QPoint(0, 0), area), kDocumentPaper);
+            painter.setTransform(fitInto(QSizeF(area), size));
+            vector = true;
+        }
         if (vector) {
             // An SVG drawing has no paper of its own.
             painter.fillRect(QRect(QPoint(0, 0), size), kDocumentPaper);

@@ -21,8 +21,10 @@ void paintPath(QPainter &painter, const QList<QPoint> &points, const QColor &ink
 inline constexpr QColor kDocumentInk{0, 0, 0};
 inline constexpr QColor kDocumentPaper{255, 255, 255};
 
-// The map on a picture device of the client area's logical size: on a bitmap
-// as the window shows it, on a PDF page or SVG drawing as vectors on white paper.
+// The map of a client area of that logical size on a picture device: on a
+// bitmap of that size as the window shows it, on a PDF page or SVG drawing as
+// vectors on white paper; laid out for another size (a page, an image of
+// other pixels), scaled whole to it and centred, as vectors.
 PicturePainter mapPainter(const QList<QPoint> &points, QSize size);
 
 // The map as the window's client area of that logical size shows it, on

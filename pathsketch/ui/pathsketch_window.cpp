@@ -111,8 +111,8 @@ void PathsketchWindow::buildMapMenu()
     // Pictures and prints are of the whole client area, as the window shows the map.
     m_pictures = new PictureActions(
         this, {u"map"_s, u"map"_s, u"Pathsketch map"_s, u"Pathsketch"_s}, [this] { return size(); },
-        [this](QPaintDevice &device, bool vector, const QTransform &placement) {
-            return mapPainter(m_drawnPath, size())(device, vector, placement);
+        [this](QPaintDevice &device, bool vector, const QSize &area) {
+            return mapPainter(m_drawnPath, size())(device, vector, area);
         });
     m_mapMenu = new MapMenu(
         this, [this] { return mapArea(); }, *m_pictures);

@@ -302,12 +302,12 @@ void TestChartView::chartKeysCopyAndSave()
     form.window.pictureActions().setPathChooser(
         [&dir](const SaveRequest &) { return dir.filePath(u"keyed.png"_s); });
 
-    // Only while the chart has the focus.
+    // From the Quit button, where the focus is at the start, as from the chart.
     QTest::keyClick(&form.quitButton, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(copies, 0);
+    QCOMPARE(copies, 1);
     form.chart.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&form.chart, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(copies, 1);
+    QCOMPARE(copies, 2);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"Record\tTim2\tSen1\n1\t7\t0\n2\t7\t30\n3\t8\t30\n"_s);
     QTest::keyClick(&form.chart, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saves, 1);

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyle>
 #ifdef SUITE_HAS_SVG
 #include <QSvgRenderer>
 #endif
@@ -106,6 +107,8 @@ private Q_SLOTS:
     void failuresNameTheFileAndTheReason();
     void copyImageAtDevicePixels();
     void picturesCarryNoHoverAndALightPalette();
+    void picturesOfAnotherSizeLeaveTheScreenAsItWas_data();
+    void picturesOfAnotherSizeLeaveTheScreenAsItWas();
     void vectorPicturesAreClippedToThePlot();
     void exportsShowTheScreensRecordLabels_data();
     void exportsShowTheScreensRecordLabels();
@@ -415,6 +418,56 @@ void TestPlotwellExports::picturesCarryNoHoverAndALightPalette()
 
 // Zoomed in, the lines run on past both ends of the view: the screen clips
 // them at the plot's edges, and so does the SVG drawing.
+void TestPlotwellExports::picturesOfAnotherSizeLeaveTheScreenAsItWas_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark palette") << true;
+    QTest::newRow("the documents' light palette") << false;
+}
+
+// An image of other pixels and a print are laid out for their own size; the
+// chart on screen keeps its layout, its dark palette and its hover line, and
+// answers the mouse where it did.
+void TestPlotwellExports::picturesOfAnotherSizeLeaveTheScreenAsItWas()
+{
+    const rcx::InstalledPrintersForTesting printers({u"Office printer"_s});
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(200));
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    QFETCH(bool, dark);
+    // The chart's own palette; the style's own light one is the documents' too.
+    form.chart.setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    const QRect plot = form.chart.axisRect()->rect();
+    hoverAt(form.chart, plot.center());
+    QVERIFY(form.chart.crosshair()->visible());
+    const QRect legend = form.chart.legend->outerRect();
+    const QStringList labels = recordLabels(form.chart);
+    const int recordInTheMiddle = form.chart.recordAt(plot.center());
+    form.window.repaintChart();
+    const QImage screen = form.chart.grab().toImage();
+
+    QVERIFY(form.window.pictureActions().saveTo(dir.filePath(u"large.png"_s), QSize(1600, 1000)));
+    QCOMPARE(QImage(dir.filePath(u"large.png"_s)).size(), QSize(1600, 1000));
+    form.window.pictureActions().setPrinterChooser([&dir](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(u"page.pdf"_s));
+        return true;
+    });
+    control<QAction>(form.window, u"printAction"_s).trigger();
+    QVERIFY(dir.read(u"page.pdf"_s).startsWith("%PDF-"));
+    QVERIFY(fake.messages.isEmpty());
+
+    QCOMPARE(form.chart.axisRect()->rect(), plot);
+    QCOMPARE(form.chart.legend->outerRect(), legend);
+    QCOMPARE(recordLabels(form.chart), labels);
+    QCOMPARE(form.chart.recordAt(plot.center()), recordInTheMiddle);
+    QVERIFY(form.chart.crosshair()->visible());
+    form.window.repaintChart();
+    QCOMPARE(differingShare(form.chart.grab().toImage(), screen), 0.0);
+}
+
 void TestPlotwellExports::vectorPicturesAreClippedToThePlot()
 {
 #ifdef SUITE_HAS_SVG

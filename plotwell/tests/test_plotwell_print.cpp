@@ -34,18 +34,64 @@ QStringList wordTexts(const rcx::testing::PdfPage &page)
     return words;
 }
 
-// A word's box on the saved page and on the printed one, for a failure's message.
-QString describeWord(const QString &word, const QRectF &was, const QRectF &is)
+QString describeBox(const rcx::testing::PdfWord &word)
 {
-    return u"%1: %2 x %3 at %4, %5 printed as %6 x %7 at %8, %9"_s.arg(word)
-        .arg(was.width())
-        .arg(was.height())
-        .arg(was.left())
-        .arg(was.top())
-        .arg(is.width())
-        .arg(is.height())
-        .arg(is.left())
-        .arg(is.top());
+    return u"%1: %2 x %3 at %4, %5"_s.arg(word.text)
+        .arg(word.box.width())
+        .arg(word.box.height())
+        .arg(word.box.left())
+        .arg(word.box.top());
+}
+
+// The first word of that text on the page; the run stops when there is none.
+const rcx::testing::PdfWord &wordNamed(const rcx::testing::PdfPage &page, const QString &text)
+{
+    for (const rcx::testing::PdfWord &word : page.words)
+        if (word.text == text)
+            return word;
+    qFatal("no word %s on the page", qPrintable(text));
+}
+
+// The words of the list that the page lacks, and those that stand off its printable area; empty when none.
+QString wordsMissingOrOff(const rcx::testing::PdfPage &page, const QStringList &named,
+                          const QRectF &printable)
+{
+    QStringList faults;
+    const QStringList words = wordTexts(page);
+    for (const QString &word : named)
+        if (!words.contains(word))
+            faults.append(word + u" is not in "_s + words.join(u' '));
+    for (const rcx::testing::PdfWord &word : page.words)
+        if (!printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(word.box))
+            faults.append(describeBox(word) + u" is off the printable area"_s);
+    return faults.join(u'\n');
+}
+
+// How wide the plot stands on the page: from the right edge of the value
+// axis' labels (the numbers left of the record axis' first label) to the left
+// edge of the legend's names (less the icons before them), which lie right of
+// every record label.
+double plotWidthOnPage(const rcx::testing::PdfPage &page)
+{
+    static const QRegularExpression kNumber(u"^-?\\d+$"_s);
+    const rcx::testing::PdfWord &moment = wordNamed(page, u"Moment"_s);
+    double recordLabelsLeft = page.size.width();
+    double recordLabelsRight = 0;
+    for (const rcx::testing::PdfWord &word : page.words)
+        if (kNumber.match(word.text).hasMatch() && word.box.bottom() < moment.box.top() &&
+            word.box.bottom() > moment.box.top() - 2 * moment.box.height()) {
+            recordLabelsLeft = std::min(recordLabelsLeft, word.box.left());
+            recordLabelsRight = std::max(recordLabelsRight, word.box.right());
+        }
+    double valueLabelsRight = 0;
+    double legendLeft = page.size.width();
+    for (const rcx::testing::PdfWord &word : page.words) {
+        if (kNumber.match(word.text).hasMatch() && word.box.right() <= recordLabelsLeft)
+            valueLabelsRight = std::max(valueLabelsRight, word.box.right());
+        if (!kNumber.match(word.text).hasMatch() && word.box.left() > recordLabelsRight)
+            legendLeft = std::min(legendLeft, word.box.left());
+    }
+    return legendLeft - valueLabelsRight;
 }
 
 } // namespace
@@ -58,8 +104,8 @@ public:
 
 private Q_SLOTS:
     void printsOneLandscapePageOfVectors();
-    void printedPageIsTheSavedChartScaledWhole_data();
-    void printedPageIsTheSavedChartScaledWhole();
+    void printedPageIsLaidOutForThePage_data();
+    void printedPageIsLaidOutForThePage();
     void printWithoutAPrinterSaysSo();
 };
 
@@ -113,7 +159,7 @@ void TestPlotwellPrint::printsOneLandscapePageOfVectors()
     QVERIFY(!dir.exists(u"printed.pdf"_s));
 }
 
-void TestPlotwellPrint::printedPageIsTheSavedChartScaledWhole_data()
+void TestPlotwellPrint::printedPageIsLaidOutForThePage_data()
 {
     QTest::addColumn<QByteArray>("log");
     QByteArray sixSeries;
@@ -124,11 +170,12 @@ void TestPlotwellPrint::printedPageIsTheSavedChartScaledWhole_data()
     QTest::newRow("the full log, 40 series") << fullLog();
 }
 
-// Read as a reader of the files reads them: every word of the saved PDF is on
-// the printed page, each as tall and as far from the others as in the saved
-// picture times the one factor that fits the chart to the printable area, and
-// all of them on the page.
-void TestPlotwellPrint::printedPageIsTheSavedChartScaledWhole()
+// Read as a reader of the page reads it: printed from the smallest window and
+// from a large one, the page is the same page. Each text stands as tall on
+// both, at its point size whatever the window, every word on the printable
+// area, and the plot (from the value axis' labels to the legend) takes most
+// of the printable width beside the legend.
+void TestPlotwellPrint::printedPageIsLaidOutForThePage()
 {
     QFETCH(QByteArray, log);
 #ifdef Q_OS_WIN
@@ -142,44 +189,52 @@ void TestPlotwellPrint::printedPageIsTheSavedChartScaledWhole()
     dir.write(u"datalog.dat"_s, log);
     Plotwell form;
     QVERIFY(showAndLoad(form));
-    QVERIFY(form.window.pictureActions().saveTo(dir.filePath(u"saved.pdf"_s)));
     QRectF printable;
-    form.window.pictureActions().setPrinterChooser([&](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(u"printed.pdf"_s));
-        printable = printer.pageLayout().paintRectPoints();
-        return true;
-    });
-    control<QAction>(form.window, u"printAction"_s).trigger();
+    const auto printFrom = [&](const QSize &windowSize, const QString &name) {
+        form.window.resize(windowSize);
+        form.window.pictureActions().setPrinterChooser([&](QPrinter &printer) {
+            // Landscape, as the dialog is offered it for both windows.
+            printer.setPageOrientation(QPageLayout::Landscape);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(name));
+            printable = printer.pageLayout().paintRectPoints();
+            return true;
+        });
+        control<QAction>(form.window, u"printAction"_s).trigger();
+        return rcx::testing::pdfPageWords(dir.read(name));
+    };
+    const rcx::testing::PdfPage small = printFrom(form.window.minimumSize(), u"small.pdf"_s);
+    const QSize smallChart = form.chart.size();
+    const rcx::testing::PdfPage large = printFrom(QSize(1600, 1000), u"large.pdf"_s);
+    QVERIFY(form.chart.width() > 3 * smallChart.width());
     QVERIFY(fake.messages.isEmpty());
+    QVERIFY2(small.error.isEmpty() && large.error.isEmpty(), qPrintable(small.error + large.error));
+    QCOMPARE(small.size, large.size);
 
-    const rcx::testing::PdfPage saved = rcx::testing::pdfPageWords(dir.read(u"saved.pdf"_s));
-    const rcx::testing::PdfPage printed = rcx::testing::pdfPageWords(dir.read(u"printed.pdf"_s));
-    QVERIFY2(saved.error.isEmpty() && printed.error.isEmpty(), qPrintable(saved.error + printed.error));
-    QCOMPARE(saved.size, QSizeF(form.chart.size()));
-    const QStringList words = wordTexts(saved);
-    for (const QString &word : {u"Datalog"_s, u"elements"_s, u"Moment"_s, u"Value"_s, u"loggued"_s,
-                                form.chart.graph(0)->name(), form.chart.graph(1)->name()})
-        QVERIFY2(words.contains(word), qPrintable(word + u" is not in "_s + words.join(u' ')));
-    QCOMPARE(wordTexts(printed), words);
-
-    const double scale =
-        std::min(printable.width() / saved.size.width(), printable.height() / saved.size.height());
-    const QPointF offset =
-        printable.topLeft() + QPointF((printable.width() - scale * saved.size.width()) / 2,
-                                      (printable.height() - scale * saved.size.height()) / 2);
-    const QRectF page(QPointF(0, 0), printed.size);
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QRectF &was = saved.words[i].box;
-        const QRectF &is = printed.words[i].box;
-        const QString where = describeWord(words[i], was, is);
-        QVERIFY2(std::abs(is.height() - scale * was.height()) <= 0.03 * scale * was.height(),
-                 qPrintable(where));
-        QVERIFY2(std::abs(is.width() - scale * was.width()) <= 0.03 * scale * was.width() + 0.5,
-                 qPrintable(where));
-        QVERIFY2((is.topLeft() - (offset + scale * was.topLeft())).manhattanLength() <= 1.5,
-                 qPrintable(where));
-        QVERIFY2(page.contains(is), qPrintable(where));
+    const QStringList named{u"Datalog"_s,
+                            u"elements"_s,
+                            u"Moment"_s,
+                            u"loggued"_s,
+                            u"Note:"_s,
+                            form.chart.graph(0)->name(),
+                            form.chart.graph(1)->name()};
+    for (const rcx::testing::PdfPage *page : {&small, &large})
+        QVERIFY2(wordsMissingOrOff(*page, named, printable).isEmpty(),
+                 qPrintable(wordsMissingOrOff(*page, named, printable)));
+    // The same words, each as tall on both pages (within a tenth).
+    for (const QString &text : named) {
+        const rcx::testing::PdfWord &onSmall = wordNamed(small, text);
+        const rcx::testing::PdfWord &onLarge = wordNamed(large, text);
+        QVERIFY2(std::abs(onSmall.box.height() - onLarge.box.height()) <= 0.1 * onLarge.box.height(),
+                 qPrintable(describeBox(onSmall) + u" against "_s + describeBox(onLarge)));
+    }
+    // At its point size: the legend's 8.25 pt type stands about 1.2 times as tall.
+    const double nameHeight = wordNamed(large, form.chart.graph(0)->name()).box.height();
+    QVERIFY2(nameHeight > 8 && nameHeight < 12, qPrintable(QString::number(nameHeight)));
+    for (const rcx::testing::PdfPage *page : {&small, &large}) {
+        const double plotWidth = plotWidthOnPage(*page);
+        QVERIFY2(plotWidth >= 0.75 * printable.width(),
+                 qPrintable(u"the plot is %1 pt wide of %2"_s.arg(plotWidth).arg(printable.width())));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QStyle>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace rcx::plotwell {
@@ -88,22 +90,44 @@ private:
 
 } // namespace
 
-void paintChartDocument(ChartView &chart, QCPPainter &painter)
+void paintChartDocument(ChartView &chart, QCPPainter &painter, const QSize &area)
 {
-    const DocumentLook look(chart);
-    chart.toPainter(&painter, chart.width(), chart.height());
+    if (area.isEmpty())
+        return;
+    if (area == chart.size()) {
+        const DocumentLook look(chart);
+        chart.toPainter(&painter, chart.width(), chart.height());
+        return;
+    }
+    // Laid out anew for the area, the strip kept for the window's controls
+    // left out; the screen's layout is worked out again once the screen's
+    // look is back. An area smaller than the chart's smallest takes the
+    // chart laid out larger, at the area's proportions, and scaled down.
+    const QSize smallest = chart.minimumSize();
+    const double shrink =
+        std::max({1.0, double(smallest.width()) / area.width(), double(smallest.height()) / area.height()});
+    const QSize laidOut = (QSizeF(area) * shrink).toSize();
+    painter.scale(1 / shrink, 1 / shrink);
+    QCPLayoutGrid &layout = *chart.plotLayout();
+    const QMargins reserve = layout.margins();
+    {
+        const DocumentLook look(chart);
+        layout.setMargins(QMargins(0, 0, reserve.right(), 0));
+        chart.toPainter(&painter, laidOut.width(), laidOut.height());
+        layout.setMargins(reserve);
+    }
+    chart.replot(QCustomPlot::rpQueuedRefresh);
 }
 
 PicturePainter chartPainter(ChartView &chart)
 {
-    return [&chart](QPaintDevice &device, bool vector, const QTransform &placement) {
+    return [&chart](QPaintDevice &device, bool vector, const QSize &area) {
         QCPPainter painter;
         if (!painter.begin(&device))
             return false;
-        painter.setTransform(placement);
         if (vector)
             painter.setMode(QCPPainter::pmVectorized);
-        paintChartDocument(chart, painter);
+        paintChartDocument(chart, painter, area);
         return painter.end();
     };
 }

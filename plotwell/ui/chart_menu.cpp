@@ -1,10 +1,13 @@
 #include "chart_menu.h"
 
+#include "chart_keys.h"
 #include "chart_view.h"
 #include "picture_actions.h"
 #include "series_menu.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +32,8 @@ ChartMenu::ChartMenu(ChartView &chart, QWidget *window, const PictureActions &pi
 
     m_chart.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&m_chart, &QWidget::customContextMenuRequested, this, &ChartMenu::popup);
+    // The Menu key and Shift+F10 on another control reach the window.
+    m_window->installEventFilter(this);
     connect(&m_chart, &ChartView::viewChanged, this, &ChartMenu::greyViewEntries);
     greyViewEntries();
 }
@@ -56,10 +61,11 @@ void ChartMenu::addViewEntries()
     m_menu->addMenu(m_series);
 }
 
-// Ctrl+C, Ctrl+S, Ctrl+P (the picture's entries bring their own keys),
-// Backspace or Alt+Left, Shift+Backspace or Alt+Right and Home act while the
-// chart has the focus, through the menu's own entries; F5 reloads from
-// anywhere on the window.
+// Every key the menu shows acts from anywhere on the window, whichever
+// control has the focus: Ctrl+C, Ctrl+S, Ctrl+P (the picture's entries bring
+// their own keys), Backspace or Alt+Left, Shift+Backspace or Alt+Right, Home
+// and F5. None of them is a key the window's button takes, so Enter and Esc
+// still press Quit.
 void ChartMenu::bindKeys(const PictureActions &pictures)
 {
     m_copyData->setShortcut(QKeySequence::Copy);
@@ -68,16 +74,13 @@ void ChartMenu::bindKeys(const PictureActions &pictures)
     m_nextView->setShortcuts(
         {QKeySequence(Qt::ShiftModifier | Qt::Key_Backspace), QKeySequence(Qt::AltModifier | Qt::Key_Right)});
     m_resetView->setShortcut(QKeySequence(Qt::Key_Home));
-    for (QAction *action :
-         {m_copyData, pictures.saveImage(), pictures.print(), m_previousView, m_nextView, m_resetView}) {
-        action->setShortcutContext(Qt::WidgetShortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        m_chart.addAction(action);
-    }
     m_reload->setShortcut(QKeySequence(Qt::Key_F5));
-    m_reload->setShortcutContext(Qt::WindowShortcut);
-    m_reload->setShortcutVisibleInContextMenu(true);
-    m_window->addAction(m_reload);
+    for (QAction *action : {m_copyData, pictures.saveImage(), pictures.print(), m_previousView, m_nextView,
+                            m_resetView, m_reload}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        m_window->addAction(action);
+    }
 }
 
 void ChartMenu::greyViewEntries()
@@ -85,6 +88,24 @@ void ChartMenu::greyViewEntries()
     m_previousView->setEnabled(m_chart.canShowPreviousView());
     m_nextView->setEnabled(m_chart.canShowNextView());
     m_resetView->setEnabled(m_chart.canResetView());
+}
+
+// The Menu key or Shift+F10 that a control left to the window, or the
+// keyboard's request for a menu that reached it, opens the menu over the plot.
+bool ChartMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    bool opens = false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        opens = chartKeyAction(key->key(), key->modifiers()) == ChartKeyAction::OpenMenu;
+    } else if (event->type() == QEvent::ContextMenu) {
+        opens = static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    }
+    if (opens)
+        popup(m_chart.axisRect()->rect().center());
+    return opens;
 }
 
 void ChartMenu::popup(const QPoint &pos)

@@ -18,9 +18,10 @@ class SeriesMenu;
 
 // The chart's menu on the window: the picture's entries the window gives it
 // (save, copy, print), the data's, the view's, the graduation, the series and
-// the reload, with their shortcuts beside them. The shortcuts act while the
-// chart has the focus, F5 anywhere on the window; the menu opens where the
-// chart asks for it (the right button, the Menu key, Shift+F10). The view's
+// the reload, with their shortcuts beside them. The shortcuts act from
+// anywhere on the window, whichever control has the focus; the menu opens where the
+// chart asks for it (the right button, the Menu key, Shift+F10), or over the
+// plot for the Menu key and Shift+F10 on another control. The view's
 // entries move the chart's view, each greyed while there is nowhere to go; the
 // others belong to the window, which connects them.
 class ChartMenu : public QObject
@@ -35,6 +36,9 @@ public:
     QAction *graduation() const { return m_graduation; }
     QAction *reload() const { return m_reload; }
     SeriesMenu *series() const { return m_series; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QAction *newEntry(const QString &text, const QString &name);

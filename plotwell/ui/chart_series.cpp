@@ -51,6 +51,22 @@ public:
     }
 
 protected:
+    // The library's icon runs its line five pixels past the icon and leaves
+    // the clip to cut it, which an SVG drawing drops: there the line ran into
+    // the name. This one ends where the icon does, in every format.
+    void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override
+    {
+        if (mLineStyle != lsNone) {
+            applyDefaultAntialiasingHint(painter);
+            painter->setPen(mPen);
+            const double middle = rect.top() + rect.height() / 2;
+            painter->drawLine(QLineF(rect.left(), middle, rect.left() + rect.width(), middle));
+        }
+        if (!mScatterStyle.isNone()) {
+            applyScattersAntialiasingHint(painter);
+            mScatterStyle.drawShape(painter, rect.center());
+        }
+    }
     void drawScatterPlot(QCPPainter *painter, const QVector<QPointF> &,
                          const QCPScatterStyle &style) const override
     {

@@ -58,6 +58,9 @@ PlotwellWindow::PlotwellWindow(QWidget *parent) : Form(u"Plotwell"_s, kClientWid
     setCancelButton(m_quitButton);
     setTabOrder({m_quitButton, m_chart});
     setMinimumSize(twipsSize(kMinimumClientWidth, kMinimumClientHeight));
+    // The chart at the window's smallest: the smallest layout of its pictures too.
+    m_chart->setMinimumSize(toPixels(kChartPlace).size() - twipsSize(kClientWidth, kClientHeight) +
+                            minimumSize());
     connect(m_quitButton, &QPushButton::clicked, this, &PlotwellWindow::quit);
 
     m_startTimer = new QTimer(this);

@@ -114,7 +114,7 @@ class PlotwellTest(HostTestCase):
         program = self.start("plotwell", env={"HOME": home})
         window = self.main_window()
         self.wait_for_chart(window, "plotwell-before-print.png")
-        window.click(*PLOT_MIDDLE)  # the chart takes the focus, where Ctrl+P acts
+        # Ctrl+P in the window just opened, the focus on Quit: the key acts from anywhere on it.
         window.key("ctrl+p")
         # Qt's own dialog, with no printer installed here: "Print to File (PDF)".
         dialog = program.window("Print")
@@ -135,9 +135,11 @@ class PlotwellTest(HostTestCase):
             self.assertIn(word, words)
         for x_min, y_min, x_max, y_max in words.values():
             self.assertTrue(0 <= x_min < x_max <= width and 0 <= y_min < y_max <= height, "a word off the page")
-        # The title, 12 points on a chart of 341 pixels' height, scaled with it to the page.
+        # The page laid out for itself: the title at its 12 points (its box, ascent and descent, about
+        # 14 pt tall), the plot between the value axis and the legend over 70% of the width.
         title_height = words["Datalog"][3] - words["Datalog"][1]
-        self.assertLess(title_height, height / 15, f"the title stands {title_height} pt tall")
+        self.assertTrue(12 <= title_height <= 17, f"the title stands {title_height} pt tall")
+        self.assertGreater(words["Var3"][0] - words["Value"][2], 0.7 * width, "the plot is narrow")
         # Nothing beside it (the test's own screenshots aside), nothing in the
         # home folder that Qt's dialog proposed before.
         self.assertEqual(sorted(name for name in os.listdir(self.workdir) if not name.endswith(".png")),
