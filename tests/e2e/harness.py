@@ -32,6 +32,7 @@ class SuiteProgram(NamedTuple):
     ended_by: str  # "key NAME" or "click X Y"
     result: bytes  # what result.log holds once it has been ended so
     client_size: tuple  # (width, height) of its window's client area
+    what: str  # a few words for its user, as the install texts say them
 
     @property
     def beside_executable(self):
@@ -52,10 +53,11 @@ def read_programs(path=os.path.join(ROOT, "programs.txt")):
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
-            name, caption, sample, folder, keys, ended_by, result, size = (field.strip() for field in line.split("|"))
+            name, caption, sample, folder, keys, ended_by, result, size, what = (
+                field.strip() for field in line.split("|"))
             programs.append(SuiteProgram(name, caption, "" if sample == "-" else sample, folder,
                                          [] if keys == "-" else keys.split(), ended_by, result.encode() + b"\r\n",
-                                         tuple(int(value) for value in size.split("x"))))
+                                         tuple(int(value) for value in size.split("x")), what))
     return programs
 
 
