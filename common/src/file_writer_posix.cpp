@@ -349,7 +349,8 @@ int rewriteInPlace(const Destination &destination, const QByteArray &content)
         return ESTALE;
     const qsizetype oldSize = qsizetype(status.st_size);
     if (oldSize < content.size()) {
-        if (const int error = writeAt(file.get(), QByteArray(content.size() - oldSize, ' '), off_t(oldSize))) {
+        if (const int error =
+                writeAt(file.get(), QByteArray(content.size() - oldSize, ' '), off_t(oldSize))) {
             static_cast<void>(::ftruncate(file.get(), off_t(oldSize)));
             return error;
         }
