@@ -145,6 +145,16 @@ class Display:
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)
         env["DISPLAY"] = self.name
+        # No session bus: without one, every Qt program on a fresh display would
+        # have libdbus autolaunch a bus for it (dbus-launch, which grabs the X
+        # server, a daemon that outlives the program, a file in ~/.dbus named
+        # after the display's number, which the next test's display reuses), and
+        # the accessibility bridge would wait on that bus, and on the
+        # accessibility bus it activates, before the window shows: shared state
+        # between tests that run at once, and a window late by a D-Bus timeout
+        # on a busy machine. The programs work without a bus, as on Windows.
+        env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+        env.pop("AT_SPI_BUS_ADDRESS", None)
         env.setdefault("XDG_RUNTIME_DIR", tempfile.gettempdir())
         if extra:
             env.update(extra)
@@ -215,23 +225,45 @@ class Window:
 class Program:
     """One real executable of the suite, started as the host application does."""
 
-    def __init__(self, display, executable, cwd, env=None, wrapper=None):
+    def __init__(self, display, executable, cwd, env=None, wrapper=None, own_windows=True):
         self.display = display
+        # Only windows of this process count as its own (a wrapper execs the
+        # program in its place); wine's programs run in processes of its own.
+        self.own_windows = own_windows
         args = list(wrapper or []) + [executable]
         self._output = None
         self.proc = subprocess.Popen(args, cwd=cwd, env=display.env(env),
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
+    def owns(self, window):
+        """Whether the window belongs to this process or one it started (a
+        wrapper that waits for the program, as FULL_DISK's shell does)."""
+        result = self.display.run(["xdotool", "getwindowpid", window.id], check=False)
+        pid = int(result.stdout) if result.stdout.strip().isdigit() else 0
+        while pid > 1:
+            if pid == self.proc.pid:
+                return True
+            try:
+                with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+                    pid = int(f.read().rsplit(")", 1)[1].split()[1])  # the parent's
+            except (OSError, ValueError, IndexError):
+                return False
+        return False
+
     def window(self, caption, timeout=15):
-        """Waits for the visible window with exactly this caption. xdotool's
-        search ignores case, so a message box captioned with the program's
-        name ("plotwell") matches "Plotwell" too: only the exact title counts."""
+        """Waits for the visible window of this program with exactly this
+        caption. xdotool's search ignores case, so a message box captioned with
+        the program's name ("plotwell") matches "Plotwell" too: only the exact
+        title counts. tools and sample share their caption: a window of
+        another program, never this one's, is left alone."""
         seen = []
 
         def find():
             result = self.display.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"],
                                       check=False)
             windows = [Window(self.display, wid) for wid in result.stdout.split()]
+            if self.own_windows:
+                windows = [window for window in windows if self.owns(window)]
             seen[:] = [window.title() for window in windows]
             exact = [window for window in windows if window.title() == caption]
             return exact[-1] if exact else None

@@ -123,7 +123,7 @@ class WineTestCase(unittest.TestCase):
 
     def start(self, name, cwd=None):
         program = Program(Run.display, os.path.join(Run.install, name + ".exe"), cwd or self.workdir, Run.env,
-                          wrapper=[WINE])
+                          wrapper=[WINE], own_windows=False)
         self._programs.append(program)
         return program
 
