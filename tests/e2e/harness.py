@@ -319,6 +319,7 @@ class HostTestCase(unittest.TestCase):
 
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="e2e-")
+        self._screenshots = tempfile.TemporaryDirectory(prefix="e2e-screenshots-")
         self.workdir = self._tmp.name
         self.display = Display()
         self.display.__enter__()
@@ -329,6 +330,7 @@ class HostTestCase(unittest.TestCase):
             program.stop()
         self.display.__exit__(None, None, None)
         self._tmp.cleanup()
+        self._screenshots.cleanup()
         # A sanitized build's report fails the case that produced it.
         for program in self._programs:
             report = program.sanitizer_report()
@@ -369,8 +371,10 @@ class HostTestCase(unittest.TestCase):
         self.assertTrue(program.running(), "the program ended")
 
     def keep_screenshot(self, window_or_display, name):
-        """Saves a screenshot under SUITE_E2E_ARTIFACTS (or the work dir) and returns its path."""
-        folder = ARTIFACTS or self.workdir
+        """Saves a screenshot under SUITE_E2E_ARTIFACTS (or else a folder of the
+        case's own, never its working directory, whose files a case may check)
+        and returns its path."""
+        folder = ARTIFACTS or self._screenshots.name
         os.makedirs(folder, exist_ok=True)
         return window_or_display.screenshot(os.path.join(folder, name))
 

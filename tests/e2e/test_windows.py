@@ -141,7 +141,9 @@ class WineTestCase(unittest.TestCase):
         self.assertIsNotNone(program.wait_exit(timeout), "the program did not end")
 
     def keep_screenshot(self, window, name):
-        folder = os.environ.get("SUITE_E2E_ARTIFACTS") or self.workdir
+        """Saves a screenshot under SUITE_E2E_ARTIFACTS, or else beside the
+        working directories, never in one: a case may check what its folder holds."""
+        folder = os.environ.get("SUITE_E2E_ARTIFACTS") or os.path.join(Run.temp.name, "screenshots")
         os.makedirs(folder, exist_ok=True)
         return window.screenshot(os.path.join(folder, name))
 
