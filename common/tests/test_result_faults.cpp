@@ -221,9 +221,10 @@ void TestResultFaults::inPlaceRewriteNeverShowsATornLine()
     // The host reads its line in one read, as here: several reads of a file
     // rewritten in place between them could join parts of different lines.
     const QByteArray name = QFile::encodeName(path);
-    // A read that overlaps the one write may join bytes of the two contents
-    // (the system does not order a read against a write); such a moment is
-    // over at once, so only a content two reads in a row agree on is judged.
+    // A read that overlaps a step may join bytes of two contents (the system
+    // does not order a read against a write), or find zero bytes where the cut
+    // just took the end away; such a moment is over at once, so only a content
+    // two reads in a row agree on is judged.
     std::thread reader([&] {
         QByteArray previous;
         while (!done) {
