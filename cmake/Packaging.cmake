@@ -1,13 +1,14 @@
 # What `cmake --install` puts in its folder, and the archive cpack makes of
 # the same folder (scripts/package, the package preset), on Linux; the Windows
 # build installs and packs through WindowsDeploy.cmake instead:
-#   bin/          the six programs (suite_add_program installs them)
+#   bin/          the programs (suite_add_program installs them)
 #   examples/     the two sample inputs
 #   README.md, INSTALL.txt (where each program reads and writes)
 #   docs/         the user guides and the host contract, with their pictures
 # Nothing else: the libraries are static and no test or benchmark installs.
 # The archive's programs are stripped; `cmake --install --strip` does the same.
 
+include(InstallTexts)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/INSTALL.txt.in ${CMAKE_BINARY_DIR}/INSTALL.txt @ONLY)
 install(FILES ${CMAKE_SOURCE_DIR}/plotwell/examples/datalog.dat ${CMAKE_SOURCE_DIR}/pathsketch/examples/data.txt
         DESTINATION examples)
@@ -18,7 +19,7 @@ install(DIRECTORY ${SUITE_GUIDE_PICTURES} DESTINATION docs)
 set(CPACK_PACKAGE_NAME rcx-suite)
 set(CPACK_PACKAGE_VENDOR "RCX suite")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Six small desktop programs that serve a host application driving an RCX brick")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Small desktop programs that serve a host application driving an RCX brick")
 set(CPACK_STRIP_FILES ON)
 # One folder, rcx-suite-<version>-<system>-<processor>/, that runs wherever it is unpacked.
 set(CPACK_PACKAGE_FILE_NAME rcx-suite-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})

@@ -1,4 +1,4 @@
-# The Windows build: everything the six programs need beside them to start (Qt,
+# The Windows build: everything the programs need beside them to start (Qt,
 # QCustomPlot, the mingw runtime, the platform and style plugins), copied into
 # bin/ so that the programs and the tests run from there under wine, installed
 # beside the programs, and packed by CPack into rcx-suite-<version>-win64.zip
@@ -78,10 +78,13 @@ install(FILES ${suite_image_plugins} DESTINATION imageformats)
 # the one pathsketch reads beside itself.
 install(FILES ${CMAKE_SOURCE_DIR}/plotwell/examples/datalog.dat ${CMAKE_SOURCE_DIR}/pathsketch/examples/data.txt
         DESTINATION rcx-suite-examples)
-# The install text, with the line ends Notepad shows.
+# The install text, its list of programs from programs.txt, with the line ends Notepad shows.
+include(InstallTexts)
 file(READ ${CMAKE_SOURCE_DIR}/cmake/windows-install.txt install_text)
+string(CONFIGURE "${install_text}" install_text @ONLY)
 string(REGEX REPLACE "\r?\n" "\r\n" install_text "${install_text}")
 file(WRITE ${CMAKE_BINARY_DIR}/rcx-suite-install.txt "${install_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/windows-install.txt)
 install(FILES ${CMAKE_BINARY_DIR}/rcx-suite-install.txt DESTINATION .)
 # The user guides and the host contract, in a folder of their own beside the host's files.
 install(FILES ${SUITE_USER_GUIDES} DESTINATION rcx-suite-docs)

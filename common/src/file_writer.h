@@ -32,9 +32,11 @@ struct FileWrite {
 //
 // With InPlaceRewrite::ShortLine, and only where the folder refuses the new
 // file, an existing regular file is rewritten in place: the content in one
-// write over its start, then the file cut to the content's length, then
-// synced. A reader polling it sees the old line, the new one, or the new line
-// followed by the rest of the old one's end, never an empty or torn first line.
+// write over its start, padded with blanks to the old length (a longer line
+// first makes room with blanks after the old content), then the file cut to
+// the content's length, then synced. A reader polling it sees the old content
+// or the new line, either perhaps followed by blanks, never zero bytes nor the
+// rest of the old line.
 // On Windows, where a replace fails while a reader holds the file and makes a
 // reader's open fail just after it, ShortLine rewrites every existing file of
 // up to 64 KiB in place, sharing reading, writing and deletion, the new line

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -312,12 +313,28 @@ int replace(Scratch &scratch, const Destination &destination, const QByteArray &
     return 0;
 }
 
-// The folder takes no new file: the content over the start of the existing
-// one in one write, then cut to its length and synced; a reader sees the old
-// first line (followed by zero bytes where the file grew), the new one, or the
-// new one followed by the rest of the old. The file is opened
-// without following a link and without waiting, and written only when it is
-// still the regular file that was found.
+int writeAt(int fd, const QByteArray &bytes, off_t offset)
+{
+    ssize_t written = 0;
+    do {
+        written = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), offset);
+    } while (written < 0 && errno == EINTR);
+    if (written < 0)
+        return errno;
+    return written == bytes.size() ? 0 : EIO;
+}
+
+// The folder takes no new file: the content goes over the existing one, so
+// that a reader only ever sees the old content or the new line, either perhaps
+// followed by blanks, which every trim removes:
+//  - a longer line first makes room with blanks after the old content (a
+//    full disk shows here, and the file is cut back), so that the line is
+//    never seen cut at the old length;
+//  - the line then goes over the start in one write, followed by blanks up
+//    to the old length, never by what is left of the old content;
+//  - the file is cut to the line's length and synced.
+// The file is opened without following a link and without waiting, and
+// written only when it is still the regular file that was found.
 int rewriteInPlace(const Destination &destination, const QByteArray &content)
 {
     const Descriptor file(::openat(destination.folder.get(), destination.name.constData(),
@@ -330,18 +347,17 @@ int rewriteInPlace(const Destination &destination, const QByteArray &content)
     if (!S_ISREG(status.st_mode) || status.st_ino != destination.status.st_ino ||
         status.st_dev != destination.status.st_dev)
         return ESTALE;
-    // A longer line first makes room: a reader could otherwise see the new
-    // bytes cut at the old length, before the write has set the new one.
-    if (status.st_size < content.size() && ::ftruncate(file.get(), off_t(content.size())) != 0)
-        return errno;
-    ssize_t written = 0;
-    do {
-        written = ::pwrite(file.get(), content.constData(), size_t(content.size()), 0);
-    } while (written < 0 && errno == EINTR);
-    if (written < 0)
-        return errno;
-    if (written != content.size())
-        return EIO;
+    const qsizetype oldSize = qsizetype(status.st_size);
+    if (oldSize < content.size()) {
+        if (const int error =
+                writeAt(file.get(), QByteArray(content.size() - oldSize, ' '), off_t(oldSize))) {
+            static_cast<void>(::ftruncate(file.get(), off_t(oldSize)));
+            return error;
+        }
+    }
+    const QByteArray padded = content + QByteArray(std::max<qsizetype>(oldSize - content.size(), 0), ' ');
+    if (const int error = writeAt(file.get(), padded, 0))
+        return error;
     if (::ftruncate(file.get(), off_t(content.size())) != 0 || ::fsync(file.get()) != 0)
         return errno;
     return 0;

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "keyboard_window.h"
-#include "pathsketch_window.h"
-#include "plotwell_window.h"
-#include "sample_window.h"
-#include "send_window.h"
-#include "tools_window.h"
-
 #include <QTest>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-// The one window of each of the six programs, as a Qt Test table's rows.
+// The one window of each program of programs.txt, as a Qt Test table's rows.
 using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
 Q_DECLARE_METATYPE(WindowMaker)
 
@@ -22,14 +15,13 @@ template <typename Window> WindowMaker windowMaker()
     return [] { return std::unique_ptr<QWidget>(new Window); };
 }
 
+// The build writes the rows from programs.txt (each program's NAME_window.h
+// and its rcx::NAME::NameWindow), so that no program can be left out.
+#include "every_window_rows.h"
+
 // A column "make" and a row for each program's window.
 inline void addEveryWindow()
 {
     QTest::addColumn<WindowMaker>("make");
-    QTest::newRow("plotwell") << windowMaker<rcx::plotwell::PlotwellWindow>();
-    QTest::newRow("pathsketch") << windowMaker<rcx::pathsketch::PathsketchWindow>();
-    QTest::newRow("send") << windowMaker<rcx::send::SendWindow>();
-    QTest::newRow("keyboard") << windowMaker<rcx::keyboard::KeyboardWindow>();
-    QTest::newRow("tools") << windowMaker<rcx::tools::ToolsWindow>();
-    QTest::newRow("sample") << windowMaker<rcx::sample::SampleWindow>();
+    addWindowRows();
 }

@@ -32,6 +32,7 @@ class SuiteProgram(NamedTuple):
     ended_by: str  # "key NAME" or "click X Y"
     result: bytes  # what result.log holds once it has been ended so
     client_size: tuple  # (width, height) of its window's client area
+    what: str  # a few words for its user, as the install texts say them
 
     @property
     def beside_executable(self):
@@ -52,10 +53,11 @@ def read_programs(path=os.path.join(ROOT, "programs.txt")):
         for line in f:
             if not line.strip() or line.startswith("#"):
                 continue
-            name, caption, sample, folder, keys, ended_by, result, size = (field.strip() for field in line.split("|"))
+            name, caption, sample, folder, keys, ended_by, result, size, what = (
+                field.strip() for field in line.split("|"))
             programs.append(SuiteProgram(name, caption, "" if sample == "-" else sample, folder,
                                          [] if keys == "-" else keys.split(), ended_by, result.encode() + b"\r\n",
-                                         tuple(int(value) for value in size.split("x"))))
+                                         tuple(int(value) for value in size.split("x")), what))
     return programs
 
 
@@ -143,6 +145,16 @@ class Display:
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)
         env["DISPLAY"] = self.name
+        # No session bus: without one, every Qt program on a fresh display would
+        # have libdbus autolaunch a bus for it (dbus-launch, which grabs the X
+        # server, a daemon that outlives the program, a file in ~/.dbus named
+        # after the display's number, which the next test's display reuses), and
+        # the accessibility bridge would wait on that bus, and on the
+        # accessibility bus it activates, before the window shows: shared state
+        # between tests that run at once, and a window late by a D-Bus timeout
+        # on a busy machine. The programs work without a bus, as on Windows.
+        env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+        env.pop("AT_SPI_BUS_ADDRESS", None)
         env.setdefault("XDG_RUNTIME_DIR", tempfile.gettempdir())
         if extra:
             env.update(extra)
@@ -213,23 +225,45 @@ class Window:
 class Program:
     """One real executable of the suite, started as the host application does."""
 
-    def __init__(self, display, executable, cwd, env=None, wrapper=None):
+    def __init__(self, display, executable, cwd, env=None, wrapper=None, own_windows=True):
         self.display = display
+        # Only windows of this process count as its own (a wrapper execs the
+        # program in its place); wine's programs run in processes of its own.
+        self.own_windows = own_windows
         args = list(wrapper or []) + [executable]
         self._output = None
         self.proc = subprocess.Popen(args, cwd=cwd, env=display.env(env),
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
+    def owns(self, window):
+        """Whether the window belongs to this process or one it started (a
+        wrapper that waits for the program, as FULL_DISK's shell does)."""
+        result = self.display.run(["xdotool", "getwindowpid", window.id], check=False)
+        pid = int(result.stdout) if result.stdout.strip().isdigit() else 0
+        while pid > 1:
+            if pid == self.proc.pid:
+                return True
+            try:
+                with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+                    pid = int(f.read().rsplit(")", 1)[1].split()[1])  # the parent's
+            except (OSError, ValueError, IndexError):
+                return False
+        return False
+
     def window(self, caption, timeout=15):
-        """Waits for the visible window with exactly this caption. xdotool's
-        search ignores case, so a message box captioned with the program's
-        name ("plotwell") matches "Plotwell" too: only the exact title counts."""
+        """Waits for the visible window of this program with exactly this
+        caption. xdotool's search ignores case, so a message box captioned with
+        the program's name ("plotwell") matches "Plotwell" too: only the exact
+        title counts. tools and sample share their caption: a window of
+        another program, never this one's, is left alone."""
         seen = []
 
         def find():
             result = self.display.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"],
                                       check=False)
             windows = [Window(self.display, wid) for wid in result.stdout.split()]
+            if self.own_windows:
+                windows = [window for window in windows if self.owns(window)]
             seen[:] = [window.title() for window in windows]
             exact = [window for window in windows if window.title() == caption]
             return exact[-1] if exact else None
@@ -285,6 +319,7 @@ class HostTestCase(unittest.TestCase):
 
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="e2e-")
+        self._screenshots = tempfile.TemporaryDirectory(prefix="e2e-screenshots-")
         self.workdir = self._tmp.name
         self.display = Display()
         self.display.__enter__()
@@ -295,6 +330,7 @@ class HostTestCase(unittest.TestCase):
             program.stop()
         self.display.__exit__(None, None, None)
         self._tmp.cleanup()
+        self._screenshots.cleanup()
         # A sanitized build's report fails the case that produced it.
         for program in self._programs:
             report = program.sanitizer_report()
@@ -335,8 +371,10 @@ class HostTestCase(unittest.TestCase):
         self.assertTrue(program.running(), "the program ended")
 
     def keep_screenshot(self, window_or_display, name):
-        """Saves a screenshot under SUITE_E2E_ARTIFACTS (or the work dir) and returns its path."""
-        folder = ARTIFACTS or self.workdir
+        """Saves a screenshot under SUITE_E2E_ARTIFACTS (or else a folder of the
+        case's own, never its working directory, whose files a case may check)
+        and returns its path."""
+        folder = ARTIFACTS or self._screenshots.name
         os.makedirs(folder, exist_ok=True)
         return window_or_display.screenshot(os.path.join(folder, name))
 

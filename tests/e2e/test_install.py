@@ -161,5 +161,31 @@ class InstalledArchiveTest(HostTestCase):
         self.assertIsNone(self.result(cwd))
 
 
+class InstallTextsTest(unittest.TestCase):
+    """The hand-written texts that list the programs name every one of programs.txt
+    (INSTALL.txt and the zip's install text are made from it by the build)."""
+
+    COUNTS = {5: "Five", 6: "Six", 7: "Seven", 8: "Eight", 9: "Nine", 10: "Ten"}
+
+    def section(self, path, start, end):
+        with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn(start, text, f"{path} has no {start!r}")
+        part = text[text.index(start):]
+        return part[:part.find(end, len(start))] if end in part[len(start):] else part
+
+    def test_readme_and_windows_guide_name_every_program(self):
+        readme_table = self.section("README.md", "| program |", "\n\n")
+        readme_install = self.section("README.md", "## Install", "\n## ")
+        zip_list = self.section("docs/windows.md", "The zip holds", "\n\n")
+        for entry in PROGRAMS:
+            with self.subTest(program=entry.name):
+                self.assertIn(f"| `{entry.name}` |", readme_table, "a row in the README's table")
+                self.assertIn(f"`{entry.name}`", readme_install, "in the README's install list")
+                self.assertIn(f"`{entry.name}.exe`", zip_list, "in the Windows guide's list of the zip")
+        intro = self.section("README.md", "# RCX suite\n\n", "\n\n")
+        self.assertIn(f"{self.COUNTS[len(PROGRAMS)]} small desktop programs", intro, "the README's count")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,8 +1,23 @@
 """tools and sample, driven as the host application drives them."""
 
+import os
+import time
 import unittest
 
 from harness import HostTestCase
+
+
+def processes_on(display):
+    """The processes whose environment names that X display."""
+    found = set()
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if f"DISPLAY={display}".encode() in f.read().split(b"\0"):
+                    found.add(int(entry))
+        except (OSError, ValueError):
+            continue
+    return found
 
 TOOLS_BUTTONS = [  # client-area centre of Command1(i), in pixels
     (b"1\r\n", (134, 56)),
@@ -39,6 +54,22 @@ class ToolsTest(HostTestCase):
         self.assertEqual(self.result(), b"older result\r\n")
 
 
+class SameCaptionTest(HostTestCase):
+    def test_each_program_is_driven_through_its_own_form1(self):
+        # tools and sample are both "Form1": with both on the screen, each
+        # program's window is its own, whichever was started last.
+        tools = self.start("tools")
+        tools_window = tools.window("Form1")
+        sample = self.start("sample")
+        sample_window = sample.window("Form1")
+        self.assertNotEqual(sample_window.id, tools_window.id)
+        self.assertEqual(tools.window("Form1").id, tools_window.id)
+        tools.window("Form1").click(134, 136)
+        self.assertEnds(tools)
+        self.assertResult(b"3\r\n")
+        self.assertTrue(sample.running(), "sample ended with tools")
+
+
 class SampleTest(HostTestCase):
     def test_button_writes_yes_and_ends(self):
         program = self.start("sample")
@@ -61,6 +92,15 @@ class SampleTest(HostTestCase):
         box.key("Return")
         self.assertEnds(program)
         self.assertEqual(self.result(), b"older\r\n")
+
+    def test_nothing_of_it_runs_on_once_it_ended(self):
+        # Nothing the program started (a session bus autolaunched for it, say)
+        # stays on this display after it: the next test's display may get its number.
+        program = self.start("sample")
+        program.window("Form1").click(160, 84)
+        self.assertEnds(program)
+        time.sleep(0.5)
+        self.assertEqual(processes_on(self.display.name) - {self.display.wm.pid}, set())
 
     def test_close_box_writes_nothing(self):
         program = self.start("sample")

@@ -123,7 +123,7 @@ class WineTestCase(unittest.TestCase):
 
     def start(self, name, cwd=None):
         program = Program(Run.display, os.path.join(Run.install, name + ".exe"), cwd or self.workdir, Run.env,
-                          wrapper=[WINE])
+                          wrapper=[WINE], own_windows=False)
         self._programs.append(program)
         return program
 
@@ -141,7 +141,9 @@ class WineTestCase(unittest.TestCase):
         self.assertIsNotNone(program.wait_exit(timeout), "the program did not end")
 
     def keep_screenshot(self, window, name):
-        folder = os.environ.get("SUITE_E2E_ARTIFACTS") or self.workdir
+        """Saves a screenshot under SUITE_E2E_ARTIFACTS, or else beside the
+        working directories, never in one: a case may check what its folder holds."""
+        folder = os.environ.get("SUITE_E2E_ARTIFACTS") or os.path.join(Run.temp.name, "screenshots")
         os.makedirs(folder, exist_ok=True)
         return window.screenshot(os.path.join(folder, name))
 
@@ -188,6 +190,59 @@ class ToolsAndSampleTest(WineTestCase):
         program.window("Form1", timeout=30).close_box()
         self.assertEnds(program)
         self.assertEqual(self.result(), b"older result\r\n")
+
+
+class CloseBoxTest(WineTestCase):
+    """Every program of programs.txt closed by its close box over an older
+    result.log, and the keys that must leave a window open and write nothing."""
+    OLDER = b"older result\r\n"
+    CLOSE_BOX_RESULT = {"send": b"0\r\n"}  # the others write nothing
+
+    def test_close_box_over_an_older_result(self):
+        if Run.port_reason:  # send's COM1 is made /dev/null in this process's mount namespace
+            self.skipTest(Run.port_reason)
+        subprocess.run(["mount", "--bind", "/dev/null", PORT_ONE], check=True, capture_output=True)
+        self.addCleanup(subprocess.run, ["umount", PORT_ONE], capture_output=True)
+        for suite_program in PROGRAMS:
+            with self.subTest(suite_program.name):
+                folder = Run.install if suite_program.beside_executable else self.workdir
+                if suite_program.sample:
+                    shutil.copy(os.path.join(ROOT, suite_program.sample), folder)
+                with open(os.path.join(folder, "result.log"), "wb") as f:
+                    f.write(self.OLDER)
+                program = self.start(suite_program.name)
+                program.window(suite_program.caption, timeout=30).close_box()
+                self.assertEnds(program)
+                self.assertEqual(self.result(folder), self.CLOSE_BOX_RESULT.get(suite_program.name, self.OLDER))
+
+    def test_escape_leaves_tools_and_sample_open_and_writes_nothing(self):
+        for name in ("tools", "sample"):
+            with self.subTest(name):
+                with open(self.path("result.log"), "wb") as f:
+                    f.write(self.OLDER)
+                program = self.start(name)
+                window = program.window("Form1", timeout=30)
+                window.key("Escape")
+                time.sleep(1)
+                self.assertTrue(program.running(), "Esc ended it")
+                self.assertEqual([w.id for w in self.visible("Form1")], [window.id])
+                self.assertEqual(self.result(), self.OLDER)
+                window.close_box()
+                self.assertEnds(program)
+                self.assertEqual(self.result(), self.OLDER)
+
+    def test_pathsketch_never_reads_data_in_the_working_directory(self):
+        shutil.copy(os.path.join(ROOT, "pathsketch", "examples", "data.txt"), self.workdir)
+        with open(os.path.join(Run.install, "result.log"), "wb") as f:
+            f.write(self.OLDER)
+        program = self.start("pathsketch")
+        program.window("Pathsketch Application", timeout=30).key("Return")
+        box = wait_until(lambda: self.visible("pathsketch"), 10)
+        self.assertTrue(box, "drawn from the working directory's data.txt")
+        box[0].key("Return")
+        self.assertEnds(program)
+        self.assertEqual(self.result(Run.install), self.OLDER)
+        self.assertEqual(os.listdir(self.workdir), ["data.txt"])
 
 
 class ResultFaultTest(WineTestCase):
