@@ -156,8 +156,12 @@ class Display:
         env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
         env.pop("AT_SPI_BUS_ADDRESS", None)
         env.setdefault("XDG_RUNTIME_DIR", tempfile.gettempdir())
-        if extra:
-            env.update(extra)
+        # A value of None in extra takes the variable away.
+        for name, value in (extra or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         return env
 
     def run(self, args, check=True):

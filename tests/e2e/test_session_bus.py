@@ -65,7 +65,7 @@ class SessionBusTest(HostTestCase):
         daemon for its display and writes the bus's address at home."""
         home = self.fresh_home()
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
-                        "org.freedesktop.DBus.Peer.Ping"], env=self.display.env({"HOME": home}),
+                        "org.freedesktop.DBus.Peer.Ping"], env=self.display.env({"HOME": home, ADDRESS: None}),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=False)
         self.assertTrue(wait_until(lambda: processes_with("HOME", home), 5), "no bus was autolaunched")
         self.assertIn(".dbus", os.listdir(home))
@@ -82,7 +82,7 @@ class SessionBusTest(HostTestCase):
                     executable = self.copy_executable(entry.name, place)
                 if entry.sample:
                     shutil.copy(os.path.join(ROOT, entry.sample), place)
-                program = self.start(entry.name, cwd=work, executable=executable, env={"HOME": home})
+                program = self.start(entry.name, cwd=work, executable=executable, env={"HOME": home, ADDRESS: None})
                 window = program.window(entry.caption)
                 if entry.first_keys:
                     window.key(*entry.first_keys)
