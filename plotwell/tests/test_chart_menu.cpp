@@ -3,6 +3,7 @@
 #include "window_test.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -50,6 +51,8 @@ public:
 private Q_SLOTS:
     void boxZoomsTheValuesOnlyWithCtrl_data();
     void boxZoomsTheValuesOnlyWithCtrl();
+    void recordLineGoesWhenTheMenuClosesOffThePlot_data();
+    void recordLineGoesWhenTheMenuClosesOffThePlot();
     void nextViewGoesForwardAsFarAsTheLastView_data();
     void nextViewGoesForwardAsFarAsTheLastView();
     void viewEntriesAreGreyedWithNowhereToGo_data();
@@ -69,6 +72,8 @@ void TestChartMenu::boxZoomsTheValuesOnlyWithCtrl_data()
     QTest::newRow("Shift: the records, the values fitted to them") << int(Qt::ShiftModifier) << false;
     QTest::newRow("Ctrl+Shift: the records and the values")
         << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    // -1: the menu's "Zoom to a box" first, then a drag with no key held.
+    QTest::newRow("armed by the menu: the records and the values") << -1 << true;
 }
 
 // longLog(100): Var1 holds the odd record numbers, Sen1 ten times the even ones.
@@ -89,8 +94,19 @@ void TestChartMenu::boxZoomsTheValuesOnlyWithCtrl()
     // The box's corners fall on whole pixels: a value within a pixel and a half of its own.
     const double tolerance = 1.5 * chart.yAxis->range().size() / chart.axisRect()->rect().height();
 
-    dragOn(chart, at(20.2, 300), at(40.7, 100), Qt::KeyboardModifiers(modifiers));
+    if (modifiers == -1) {
+        QAction &zoomToBox = control<QAction>(form.window, u"zoomToBoxAction"_s);
+        // The gesture stands in the menu's column of keys.
+        QCOMPARE(zoomToBox.text(), u"Zoom to a box\tCtrl+Shift+Drag"_s);
+        QVERIFY(zoomToBox.isEnabled());
+        zoomToBox.trigger();
+        QCOMPARE(chart.cursor().shape(), Qt::CrossCursor);
+    }
+    dragOn(chart, at(20.2, 300), at(40.7, 100), Qt::KeyboardModifiers(std::max(modifiers, 0)));
     QCOMPARE(recordsShown(chart), qMakePair(20.5, 40.5));
+    // The box was for one drag: the cross is gone, and the next drag pans.
+    QVERIFY(!chart.boxZoomArmed());
+    QCOMPARE(chart.cursor().shape(), Qt::ArrowCursor);
     const QCPRange zoomed = chart.yAxis->range();
     if (values) {
         QVERIFY2(std::abs(zoomed.lower - 100) <= tolerance && std::abs(zoomed.upper - 300) <= tolerance,
@@ -114,6 +130,52 @@ void TestChartMenu::boxZoomsTheValuesOnlyWithCtrl()
     QTest::keyClick(&chart, Qt::Key_Backspace);
     QCOMPARE(recordsShown(chart), qMakePair(20.5, 40.5));
     QCOMPARE(chart.yAxis->range(), zoomed);
+    // A drag without keys, the box used, pans the records: as many in view as before.
+    dragOn(chart, at(30, 200), at(25, 200), Qt::NoModifier);
+    QCOMPARE(chart.xAxis->range().size(), 20.0);
+    QVERIFY(chart.xAxis->range().lower > 20.5);
+}
+
+void TestChartMenu::recordLineGoesWhenTheMenuClosesOffThePlot_data()
+{
+    QTest::addColumn<QString>("mouseAt"); // where the mouse is when the menu closes
+    QTest::addColumn<int>("record");      // the dashed line's record then; 0 for none
+    QTest::newRow("over the Quit button") << u"quit"_s << 0;
+    QTest::newRow("outside the window") << u"outside"_s << 0;
+    QTest::newRow("over another record of the plot") << u"record 60"_s << 60;
+}
+
+// The menu takes the mouse while it is open: the chart is not told when the mouse leaves it meanwhile.
+void TestChartMenu::recordLineGoesWhenTheMenuClosesOffThePlot()
+{
+    QFETCH(QString, mouseAt);
+    QFETCH(int, record);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    ChartView &chart = form.chart;
+    const auto onRecord = [&chart](double r) {
+        return QPoint(int(chart.xAxis->coordToPixel(r)), chart.axisRect()->rect().center().y());
+    };
+    QCursor::setPos(chart.mapToGlobal(onRecord(41)));
+    hoverAt(chart, onRecord(41));
+    QVERIFY(chart.crosshair()->visible());
+    QMenu &menu = control<QMenu>(form.window, u"chartMenu"_s);
+    Q_EMIT chart.customContextMenuRequested(onRecord(41));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+
+    if (mouseAt == u"quit")
+        QCursor::setPos(form.quitButton.mapToGlobal(form.quitButton.rect().center()));
+    else if (mouseAt == u"outside")
+        QCursor::setPos(form.window.mapToGlobal(QPoint(-40, -40)));
+    else
+        QCursor::setPos(chart.mapToGlobal(onRecord(60)));
+    menu.hide();
+    QCOMPARE(chart.crosshair()->visible(), record > 0);
+    if (record > 0)
+        QCOMPARE(chart.crosshair()->point1->coords().x(), double(record));
 }
 
 void TestChartMenu::nextViewGoesForwardAsFarAsTheLastView_data()
