@@ -70,6 +70,8 @@ private:
     QLabel *m_magnifyLabel = nullptr;
     QLabel *m_turnRateLabel = nullptr;
     PictureActions *m_pictures = nullptr;
+    // Where the map lies, for screen readers: its description tells the drawing.
+    QWidget *m_mapStandIn = nullptr;
     MapMenu *m_mapMenu = nullptr;
     QString m_dataDirectory;
     QList<QPoint> m_drawnPath;
