@@ -483,9 +483,9 @@ void TestKeyboardWindow::screenReadersHearEachOrder()
     QVERIFY(window);
     QCOMPARE(window->text(QAccessible::Name), u"Virtual Keyboard"_s);
     const QString description = window->text(QAccessible::Description);
-    for (const QString &told : {u"Up arrow sends up"_s, u"Down arrow down"_s, u"Left arrow left"_s,
-                                u"Right arrow right"_s, u"point (.) stop"_s, u"any other key sends no order"_s,
-                                u"Esc ends the control"_s})
+    for (const QString &told :
+         {u"Up arrow sends up"_s, u"Down arrow down"_s, u"Left arrow left"_s, u"Right arrow right"_s,
+          u"point (.) stop"_s, u"any other key sends no order"_s, u"Esc ends the control"_s})
         QVERIFY2(description.contains(told), qPrintable(told + u" in: "_s + description));
 
     events.clear();

@@ -605,7 +605,8 @@ void TestPathsketchWindow::screenReadersFindTheMapDescribed_data()
     // 1000 twips right, then 1000 up.
     QTest::newRow("a run of two records")
         << QByteArray("100,1,9\n100,1,9\n") << true << u"Map of 3 points, 67 by 67 pixels across."_s;
-    QTest::newRow("an empty run") << QByteArray() << true << u"Map of 1 point, at the centre of the window."_s;
+    QTest::newRow("an empty run") << QByteArray() << true
+                                  << u"Map of 1 point, at the centre of the window."_s;
 }
 
 // The map is drawn on the window itself, where a screen reader finds nothing:

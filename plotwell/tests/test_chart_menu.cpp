@@ -379,17 +379,17 @@ void TestChartMenu::reloadReadsTheLogAgain_data()
     QTest::newRow("a log that ends before the view: the whole of it")
         << longLog(8) << qint64(0) << true << true << QString() << QString() << 8 << 0.5 << 8.5;
     QTest::newRow("the log gone: the start's message, the chart kept")
-        << QByteArray() << qint64(0) << true << true << u"File datalog.dat (containing the datalog) not found"_s
-        << QString() << 100 << 10.5 << 90.5;
+        << QByteArray() << qint64(0) << true << true
+        << u"File datalog.dat (containing the datalog) not found"_s << QString() << 100 << 10.5 << 90.5;
     QTest::newRow("a fault after a record: that record, and the start's message")
         << QByteArray("0,1,5\r\n0,1,x\r\n") << qint64(0) << true << true << u"datalog.dat, line 2:"_s
         << u"\nThe chart shows the 1 record read before it."_s << 1 << 0.5 << 1.5;
     QTest::newRow("an empty log: told, the chart kept")
-        << QByteArray("") << qint64(0) << true << true << u"datalog.dat holds no records now."_s << kept << 100
-        << 10.5 << 90.5;
-    QTest::newRow("blank lines only: told, the chart kept")
-        << QByteArray("\r\n \r\n") << qint64(0) << true << true << u"datalog.dat holds no records now."_s << kept
+        << QByteArray("") << qint64(0) << true << true << u"datalog.dat holds no records now."_s << kept
         << 100 << 10.5 << 90.5;
+    QTest::newRow("blank lines only: told, the chart kept")
+        << QByteArray("\r\n \r\n") << qint64(0) << true << true << u"datalog.dat holds no records now."_s
+        << kept << 100 << 10.5 << 90.5;
     QTest::newRow("a fault in the first record: the chart kept")
         << QByteArray("x,1,5\r\n") << qint64(0) << true << true << u"datalog.dat, line 1:"_s << kept << 100
         << 10.5 << 90.5;
@@ -454,9 +454,12 @@ void TestChartMenu::reloadReadsTheLogAgain()
         for (int column = 1; column <= chart.grid().columnCount(); ++column)
             largest = std::max(largest, double(chart.grid().cell(row, column).value_or(0)));
     QVERIFY2(chart.yAxis->range().contains(largest) && chart.yAxis->range().upper < largest * 1.5,
-             qPrintable(u"%1 to %2 for %3"_s.arg(chart.yAxis->range().lower).arg(chart.yAxis->range().upper).arg(largest)));
+             qPrintable(u"%1 to %2 for %3"_s.arg(chart.yAxis->range().lower)
+                            .arg(chart.yAxis->range().upper)
+                            .arg(largest)));
     // A new log leaves nothing to go back to but its whole.
-    QCOMPARE(control<QAction>(form.window, u"previousViewAction"_s).isEnabled(), from != 0.5 || to != records + 0.5);
+    QCOMPARE(control<QAction>(form.window, u"previousViewAction"_s).isEnabled(),
+             from != 0.5 || to != records + 0.5);
     QVERIFY(!dir.exists(u"result.log"_s));
 }
 
@@ -471,11 +474,11 @@ void TestChartMenu::reloadKeepsTheSeriesShownByName_data()
         << u"hide Var2"_s << kFourSeriesLog << QStringList{u"Var1"_s, u"Tim0"_s, u"Sen1"_s}
         << QStringList{u"Var2"_s} << QStringList();
     QTest::newRow("show only, then a new source: it comes in shown")
-        << u"only Var2"_s << kFourSeriesLog + "0,3,9\r\n" << QStringList{u"Var2"_s, u"Var3"_s}
-        << QStringList{u"Var1"_s, u"Tim0"_s, u"Sen1"_s} << QStringList();
+        << u"only Var2"_s << kFourSeriesLog + "0,3,9\r\n"
+        << QStringList{u"Var2"_s, u"Var3"_s} << QStringList{u"Var1"_s, u"Tim0"_s, u"Sen1"_s} << QStringList();
     QTest::newRow("a source gone: the others keep their state by name")
-        << u"hide Tim0"_s << QByteArray("0,2,70\r\n1,0,3\r\n9,0,30\r\n")
-        << QStringList{u"Var2"_s, u"Sen1"_s} << QStringList{u"Tim0"_s} << QStringList();
+        << u"hide Tim0"_s << QByteArray("0,2,70\r\n1,0,3\r\n9,0,30\r\n") << QStringList{u"Var2"_s, u"Sen1"_s}
+        << QStringList{u"Tim0"_s} << QStringList();
     QTest::newRow("the right axis by name, the series in another column")
         << u"move Sen1"_s << QByteArray("0,7,1\r\n9,0,30\r\n")
         << QStringList{u"Var7"_s, u"Sen1 (right axis)"_s} << QStringList() << QStringList{u"Sen1"_s};

@@ -614,14 +614,12 @@ void TestPlotwellWindow::screenReadersAreToldWhatTheChartShows_data()
 {
     QTest::addColumn<QString>("change"); // after the load: "hide N", "move N", "reload LOG" or nothing
     QTest::addColumn<QString>("told");   // what the description says of the records and series
-    QTest::newRow("the log loaded") << QString()
-                                    << u"Chart of 3 records. Series shown: Tim2, Sen1. "_s;
-    QTest::newRow("a series hidden")
-        << u"hide 1"_s << u"Chart of 3 records. Series shown: Sen1. 1 series hidden. "_s;
+    QTest::newRow("the log loaded") << QString() << u"Chart of 3 records. Series shown: Tim2, Sen1. "_s;
+    QTest::newRow("a series hidden") << u"hide 1"_s
+                                     << u"Chart of 3 records. Series shown: Sen1. 1 series hidden. "_s;
     QTest::newRow("a series on the right axis")
         << u"move 2"_s << u"Chart of 3 records. Series shown: Tim2, Sen1 (right axis). "_s;
-    QTest::newRow("reloaded with one record")
-        << u"reload"_s << u"Chart of 1 record. Series shown: Var2. "_s;
+    QTest::newRow("reloaded with one record") << u"reload"_s << u"Chart of 1 record. Series shown: Var2. "_s;
 }
 
 // A screen reader sees no chart: the chart's description says what it shows,
@@ -650,9 +648,10 @@ void TestPlotwellWindow::screenReadersAreToldWhatTheChartShows()
     }
     const QString description = chart->text(QAccessible::Description);
     QVERIFY2(description.startsWith(told), qPrintable(description));
-    QVERIFY2(description.endsWith(u"Shift+F10 (the menu key) opens the chart menu, where \"Copy data\" puts the "
-                                  u"values on the clipboard and \"Save data as CSV...\" saves them."_s),
-             qPrintable(description));
+    QVERIFY2(
+        description.endsWith(u"Shift+F10 (the menu key) opens the chart menu, where \"Copy data\" puts the "
+                             u"values on the clipboard and \"Save data as CSV...\" saves them."_s),
+        qPrintable(description));
     // A change is told to the screen reader as it happens.
     const bool toldOfChange =
         std::any_of(events.events().cbegin(), events.events().cend(), [](const auto &event) {

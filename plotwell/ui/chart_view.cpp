@@ -130,8 +130,7 @@ void ChartView::describeToScreenReaders()
     for (int series = 1; series <= seriesCount(); ++series)
         if (seriesShown(series))
             shown.append(seriesGraph(series)->name());
-    setAccessibleDescription(
-        chartDescription(m_grid.rowCount(), shown, int(seriesCount() - shown.size())));
+    setAccessibleDescription(chartDescription(m_grid.rowCount(), shown, int(seriesCount() - shown.size())));
 }
 
 std::optional<ValueRange> ChartView::zoomedRecords() const

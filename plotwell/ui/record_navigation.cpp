@@ -191,10 +191,10 @@ bool RecordNavigation::eventFilter(QObject *watched, QEvent *event)
             m_boxArmed = false;
             m_plot->unsetCursor();
         }
-        const bool box = press->button() == Qt::LeftButton &&
-                         (armed || held == Qt::ShiftModifier ||
-                          held == (Qt::ShiftModifier | Qt::ControlModifier)) &&
-                         m_plot->axisRect()->rect().contains(press->position().toPoint());
+        const bool box =
+            press->button() == Qt::LeftButton &&
+            (armed || held == Qt::ShiftModifier || held == (Qt::ShiftModifier | Qt::ControlModifier)) &&
+            m_plot->axisRect()->rect().contains(press->position().toPoint());
         m_boxZoomsValues = box && (armed || held.testFlag(Qt::ControlModifier));
         m_plot->setSelectionRectMode(box ? QCP::srmCustom : QCP::srmNone);
         m_viewAtPress.reset();
