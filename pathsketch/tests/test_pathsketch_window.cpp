@@ -591,8 +591,9 @@ void TestPathsketchWindow::assistiveToolsNameEveryControl()
     const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
     QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
     QCOMPARE(walked.names,
-             (QStringList{u"Form1: Pathsketch Application"_s, u"todraw: Draw map now"_s, u"Toquit: Quit"_s,
-                          u"TXTMagnify: Magnifying"_s, u"TXTAngleperbump: degree or rotation per second"_s}));
+             (QStringList{u"Form1: Pathsketch Application"_s, u"map: Map"_s, u"todraw: Draw map now"_s,
+                          u"Toquit: Quit"_s, u"TXTMagnify: Magnifying"_s,
+                          u"TXTAngleperbump: degree or rotation per second"_s}));
 }
 
 void TestPathsketchWindow::screenReadersFindTheMapDescribed_data()
@@ -629,6 +630,7 @@ void TestPathsketchWindow::screenReadersFindTheMapDescribed()
         if (face->child(i)->text(QAccessible::Name) == u"Map"_s)
             mapFace = face->child(i);
     QVERIFY(mapFace);
+    QCOMPARE(mapFace->role(), QAccessible::Graphic);
     QCOMPARE(mapFace->text(QAccessible::Description), description);
     // It covers the drawing's area above the controls, and takes no click from it.
     QCOMPARE(mapFace->rect(), QRect(form.mapToGlobal(QPoint(0, 0)), form.mapArea().size()));

@@ -5,6 +5,7 @@
 #include "map_data.h"
 #include "map_menu.h"
 #include "map_picture.h"
+#include "map_stand_in.h"
 #include "path_geometry.h"
 #include "picture_actions.h"
 #include "points_text.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPolygon>
 #include <QPushButton>
 #include <QStringList>
 
@@ -73,20 +73,6 @@ bool holdsDataFile(const QString &folder)
     return holdsRegularFileNamed(QDir(folder), u"data.txt"_s);
 }
 
-// What a screen reader says of the map, which it cannot see: how many points
-// were drawn and how far they reach, in pixels as the user sees them.
-QString mapDescription(const QList<QPoint> &points)
-{
-    if (points.isEmpty())
-        return u"No map drawn. \"Draw map now\" draws the run in data.txt."_s;
-    if (points.size() == 1)
-        return u"Map of 1 point, at the centre of the window."_s;
-    const QRect extent = QPolygon(points).boundingRect();
-    return u"Map of %1 points, %2 by %3 pixels across."_s.arg(points.size())
-        .arg(twipsToPixels(extent.right() - extent.left()))
-        .arg(twipsToPixels(extent.bottom() - extent.top()));
-}
-
 } // namespace
 
 PathsketchWindow::PathsketchWindow(QWidget *parent)
@@ -114,13 +100,7 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
     setTabOrder({m_magnifyBox, m_magnifyLabel, m_turnRateBox, m_turnRateLabel, m_drawButton, m_quitButton});
     setMinimumSize(smallestClientSize());
 
-    // The map is drawn on the window itself; this stand-in over it, which
-    // neither paints nor takes the mouse, lets a screen reader find it.
-    m_mapStandIn = new QWidget(this);
-    m_mapStandIn->setObjectName(u"map"_s);
-    m_mapStandIn->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_mapStandIn->setAccessibleName(u"Map"_s);
-    m_mapStandIn->setAccessibleDescription(mapDescription(m_drawnPath));
+    m_mapStandIn = new MapStandIn(this);
     m_mapStandIn->lower();
 
     connect(m_drawButton, &QPushButton::clicked, this, &PathsketchWindow::drawMap);
@@ -179,7 +159,7 @@ void PathsketchWindow::drawMap()
 {
     m_drawnPath.clear();
     m_mapMenu->setDrawingShown(!m_drawnPath.isEmpty());
-    m_mapStandIn->setAccessibleDescription(mapDescription(m_drawnPath));
+    m_mapStandIn->describe(m_drawnPath);
     update();
 
     const QString path = dataPath();
@@ -202,7 +182,7 @@ void PathsketchWindow::drawMap()
                     m_magnifyBox->text(), m_turnRateBox->text());
     m_drawnPath = computed.points;
     m_mapMenu->setDrawingShown(!m_drawnPath.isEmpty());
-    m_mapStandIn->setAccessibleDescription(mapDescription(m_drawnPath));
+    m_mapStandIn->describe(m_drawnPath);
     update();
 
     const int recordsDrawn = int(std::max<qsizetype>(0, m_drawnPath.size() - 1));

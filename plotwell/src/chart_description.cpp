@@ -4,9 +4,10 @@ using namespace Qt::StringLiterals;
 
 namespace rcx::plotwell {
 
-QString chartDescription(int records, const QStringList &shownSeries, int hiddenSeries)
+QString chartDescription(bool sample, int records, const QStringList &shownSeries, int hiddenSeries)
 {
-    QString text = records == 1 ? u"Chart of 1 record. "_s : u"Chart of %1 records. "_s.arg(records);
+    QString text = sample ? u"Sample content, no datalog charted: "_s : QString();
+    text += records == 1 ? u"Chart of 1 record. "_s : u"Chart of %1 records. "_s.arg(records);
     if (shownSeries.isEmpty())
         text += u"No series shown. "_s;
     else

@@ -619,6 +619,9 @@ void TestPlotwellWindow::screenReadersAreToldWhatTheChartShows_data()
                                      << u"Chart of 3 records. Series shown: Sen1. 1 series hidden. "_s;
     QTest::newRow("a series on the right axis")
         << u"move 2"_s << u"Chart of 3 records. Series shown: Tim2, Sen1 (right axis). "_s;
+    QTest::newRow("no datalog: the sample content")
+        << u"missing"_s
+        << u"Sample content, no datalog charted: Chart of 120 records. Series shown: C1, C2, C3, "_s;
     QTest::newRow("reloaded with one record") << u"reload"_s << u"Chart of 1 record. Series shown: Var2. "_s;
 }
 
@@ -630,7 +633,8 @@ void TestPlotwellWindow::screenReadersAreToldWhatTheChartShows()
     QFETCH(QString, told);
     FakeToolkit fake;
     WorkingDirectory cwd;
-    cwd.write(u"datalog.dat"_s, kSmallLog);
+    if (change != u"missing")
+        cwd.write(u"datalog.dat"_s, kSmallLog);
     Plotwell form;
     rcx::testing::AccessibleEvents events;
     QVERIFY(showAndLoad(form));
@@ -657,7 +661,7 @@ void TestPlotwellWindow::screenReadersAreToldWhatTheChartShows()
         std::any_of(events.events().cbegin(), events.events().cend(), [](const auto &event) {
             return event.type == QAccessible::DescriptionChanged && event.objectName == u"MSChart1"_s;
         });
-    QCOMPARE(toldOfChange, !change.isEmpty());
+    QCOMPARE(toldOfChange, !change.isEmpty() && change != u"missing");
     // What it says of the menu holds: Shift+F10 on the chart opens it with those two entries.
     form.chart.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&form.chart, Qt::Key_F10, Qt::ShiftModifier);

@@ -130,7 +130,9 @@ void ChartView::describeToScreenReaders()
     for (int series = 1; series <= seriesCount(); ++series)
         if (seriesShown(series))
             shown.append(seriesGraph(series)->name());
-    setAccessibleDescription(chartDescription(m_grid.rowCount(), shown, int(seriesCount() - shown.size())));
+    // The grid's legend appears once a log's data is set; before, the chart shows its sample content.
+    setAccessibleDescription(
+        chartDescription(!m_grid.legendShown(), m_grid.rowCount(), shown, int(seriesCount() - shown.size())));
 }
 
 std::optional<ValueRange> ChartView::zoomedRecords() const
