@@ -28,6 +28,16 @@ QPair<double, double> recordsShown(const ChartView &chart)
     return {chart.xAxis->range().lower, chart.xAxis->range().upper};
 }
 
+// The largest value of the records whose middle lies between the two points of the record axis.
+double largestValue(const ChartGrid &grid, double from, double to)
+{
+    double largest = 0;
+    for (int row = int(std::ceil(from)); row <= int(std::floor(to)); ++row)
+        for (int column = 1; column <= grid.columnCount(); ++column)
+            largest = std::max(largest, double(grid.cell(row, column).value_or(0)));
+    return largest;
+}
+
 // Which series are shown, as x (shown) and . (hidden), series 1 first.
 QString seriesShown(const ChartView &chart)
 {
@@ -449,10 +459,7 @@ void TestChartMenu::reloadReadsTheLogAgain()
     QCOMPARE(form.status.text(), kLoadedStatus);
     QCOMPARE(recordsShown(chart), qMakePair(from, to));
     // The value axis fits the records in view, of the chart shown.
-    double largest = 0;
-    for (int row = int(std::ceil(from)); row <= int(std::floor(to)); ++row)
-        for (int column = 1; column <= chart.grid().columnCount(); ++column)
-            largest = std::max(largest, double(chart.grid().cell(row, column).value_or(0)));
+    const double largest = largestValue(chart.grid(), from, to);
     QVERIFY2(chart.yAxis->range().contains(largest) && chart.yAxis->range().upper < largest * 1.5,
              qPrintable(u"%1 to %2 for %3"_s.arg(chart.yAxis->range().lower)
                             .arg(chart.yAxis->range().upper)
