@@ -16,16 +16,15 @@ namespace {
 
 AccessibleEvents *g_recorder = nullptr;
 
-QString textOf(QAccessibleEvent *event)
+QString messageOf(QAccessibleEvent *event)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (event->type() == QAccessible::Announcement)
         return static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#else
+    Q_UNUSED(event)
 #endif
-    QAccessibleInterface *face = event->accessibleInterface();
-    if (!face)
-        return {};
-    return face->text(QAccessible::Name) + u" | "_s + face->text(QAccessible::Description);
+    return {};
 }
 
 } // namespace
@@ -54,22 +53,36 @@ void AccessibleEvents::record(QAccessibleEvent *event)
     if (!g_recorder)
         return;
     const QObject *object = event->object();
-    g_recorder->m_events.append({event->type(), object ? object->objectName() : QString(), textOf(event)});
+    QAccessibleInterface *face = event->accessibleInterface();
+    g_recorder->m_events.append({event->type(), object ? object->objectName() : QString(),
+                                 face ? face->text(QAccessible::Name) : QString(),
+                                 face ? face->text(QAccessible::Description) : QString(), messageOf(event)});
 }
 
 QStringList AccessibleEvents::spokenFor(const QString &objectName) const
 {
     QStringList spoken;
     for (const Event &event : m_events) {
+        if (event.objectName != objectName)
+            continue;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        const bool speaks = event.type == QAccessible::Announcement;
+        if (event.type == QAccessible::Announcement)
+            spoken.append(event.message);
 #else
-        const bool speaks = event.type == QAccessible::Alert;
+        if (event.type == QAccessible::DescriptionChanged && !event.description.isEmpty())
+            spoken.append(event.description);
 #endif
-        if (speaks && event.objectName == objectName)
-            spoken.append(event.text);
     }
     return spoken;
+}
+
+QStringList AccessibleEvents::namesOf(const QString &objectName) const
+{
+    QStringList names;
+    for (const Event &event : m_events)
+        if (event.type == QAccessible::NameChanged && event.objectName == objectName)
+            names.append(event.name);
+    return names;
 }
 
 } // namespace rcx::testing

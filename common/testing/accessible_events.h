@@ -15,9 +15,11 @@ public:
     struct Event {
         QAccessible::Event type;
         QString objectName;
-        // An announcement's words, or else the object's accessible name and
-        // description when the event came, joined by " | ".
-        QString text;
+        // The object's accessible name and description when the event came.
+        QString name;
+        QString description;
+        // An announcement's words.
+        QString message;
     };
 
     AccessibleEvents();
@@ -27,10 +29,13 @@ public:
 
     const QList<Event> &events() const { return m_events; }
     void clear() { m_events.clear(); }
-    // The words spoken on behalf of the object of that name, in order: the
-    // announcements made for it, or on a Qt without announcements, what it
-    // held at each of its alerts.
+    // The words a screen reader is given to speak for the object of that
+    // name, in order: the announcements made for it or, on a Qt without
+    // announcements, each new description it was given (spoken while it has
+    // the focus).
     QStringList spokenFor(const QString &objectName) const;
+    // The object's accessible names at each change of its name, in order.
+    QStringList namesOf(const QString &objectName) const;
 
 private:
     static void record(QAccessibleEvent *event);

@@ -5,16 +5,16 @@
 
 namespace rcx {
 
-void announce(QWidget *control, const QString &words)
+void announce(QWidget *control, const QString &words, WithoutAnnouncements older)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(older)
     QAccessibleAnnouncementEvent event(control, words);
     event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
     QAccessible::updateAccessibility(&event);
 #else
-    Q_UNUSED(words)
-    QAccessibleEvent event(control, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
+    if (older == WithoutAnnouncements::DescribeControl)
+        control->setAccessibleDescription(words);
 #endif
 }
 

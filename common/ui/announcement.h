@@ -6,13 +6,21 @@ class QWidget;
 
 namespace rcx {
 
-// Has a screen reader speak these words now, on behalf of the control, as it
-// speaks a message box: for what the window tells only by a beep or a label
-// out of the focus. Where Qt carries announcements to the screen reader (Qt
-// 6.8 on) they go as one, interrupting what it was saying, so the newest
-// words of quick keys are heard; an older Qt has no event that carries words,
-// and raises the control's alert, whose name or description the caller
-// made hold them.
-void announce(QWidget *control, const QString &words);
+// What announce() does where Qt has no announcements (before Qt 6.8, as on
+// Debian 12 and the Windows build): no event of an older Qt carries words
+// (its alert only plays the system's alert sound on Windows).
+enum class WithoutAnnouncements {
+    SayNothing,
+    // The words become the control's description: a screen reader speaks a
+    // change of the description of the control in focus.
+    DescribeControl,
+};
+
+// Has a screen reader speak these words now, on behalf of the control, for
+// what the window tells only by a beep or a label out of the focus. Where Qt
+// carries announcements (Qt 6.8 on) they go as one, interrupting what the
+// screen reader was saying, so the newest words of quick keys are heard.
+void announce(QWidget *control, const QString &words,
+              WithoutAnnouncements older = WithoutAnnouncements::SayNothing);
 
 } // namespace rcx

@@ -450,7 +450,7 @@ void TestKeyboardWindow::screenReadersHearEachOrder_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("spoken"); // where Qt carries announcements
-    QTest::addColumn<QStringList>("status"); // else: the status line at each alert
+    QTest::addColumn<QStringList>("status"); // the status line's names meanwhile
     QTest::newRow("Up arrow") << int(Qt::Key_Up) << QString() << QStringList{u"up"_s}
                               << QStringList{u"sending 'up'"_s};
     QTest::newRow("Right arrow") << int(Qt::Key_Right) << QString() << QStringList{u"right"_s}
@@ -458,8 +458,9 @@ void TestKeyboardWindow::screenReadersHearEachOrder_data()
     QTest::newRow("the point: no order, then stop")
         << int(Qt::Key_Period) << u"."_s << QStringList{u"no order"_s, u"stop"_s}
         << QStringList{u"sending ''"_s, u"sending 'stop'"_s};
+    // The status line's second, unchanged, caption is no change of its name.
     QTest::newRow("a letter") << int(Qt::Key_X) << u"x"_s << QStringList{u"no order"_s, u"no order"_s}
-                              << QStringList{u"sending ''"_s, u"sending ''"_s};
+                              << QStringList{u"sending ''"_s};
     QTest::newRow("Esc") << int(Qt::Key_Escape) << u"\x1b"_s << QStringList{u"end of control"_s}
                          << QStringList{u"sending '-1'"_s};
 }
@@ -490,15 +491,13 @@ void TestKeyboardWindow::screenReadersHearEachOrder()
 
     events.clear();
     pressKey(key, {}, text);
+    QCOMPARE(events.namesOf(u"Label2"_s), status);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    Q_UNUSED(status)
     QCOMPARE(events.spokenFor(u"Label2"_s), spoken);
 #else
+    // An older Qt has no event that carries words: only the status line's name changes.
     Q_UNUSED(spoken)
-    QStringList alerted;
-    for (const QString &name : status)
-        alerted.append(name + u" | "_s);
-    QCOMPARE(events.spokenFor(u"Label2"_s), alerted);
+    QVERIFY(events.spokenFor(u"Label2"_s).isEmpty());
 #endif
 }
 

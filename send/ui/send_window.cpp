@@ -108,7 +108,10 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     m_entry->setValidator(new EntryValidator(m_entry));
     m_entry->installEventFilter(new EntryKeyFilter([this] { refuse(); }, m_entry));
     connect(m_entry, &QLineEdit::inputRejected, this, &SendWindow::refuse);
-    connect(m_entry, &QLineEdit::textChanged, this, [this] { m_entry->setAccessibleDescription({}); });
+    connect(m_entry, &QLineEdit::textChanged, this, [this] {
+        if (!m_entry->accessibleDescription().isEmpty())
+            m_entry->setAccessibleDescription({});
+    });
     m_heldInput = new HeldInput(this);
     connect(m_sendButton, &QPushButton::clicked, this, &SendWindow::sendMessage);
     connect(m_quitButton, &QPushButton::clicked, this, &SendWindow::quit);
@@ -195,14 +198,13 @@ void SendWindow::showLastSent(const QString &text)
     m_lastSentLabel->setToolTip(text);
 }
 
-// The beep says it to the ear; a screen reader also gets the reason, kept as
-// the entry's description until its text changes.
+// The beep says it to the ear; a screen reader also gets the reason (where
+// Qt has no announcements, as the entry's description until its text changes).
 void SendWindow::refuse()
 {
     beep();
-    const QString reason = u"Refused: a message number is a whole number from 0 to 255."_s;
-    m_entry->setAccessibleDescription(reason);
-    announce(m_entry, reason);
+    announce(m_entry, u"Refused: a message number is a whole number from 0 to 255."_s,
+             WithoutAnnouncements::DescribeControl);
 }
 
 void SendWindow::quit()
