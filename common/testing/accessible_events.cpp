@@ -8,8 +8,6 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 
-using namespace Qt::StringLiterals;
-
 namespace rcx::testing {
 
 namespace {
