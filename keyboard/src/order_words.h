@@ -21,4 +21,11 @@ QString orderWordForCharacter(QChar character);
 // What the status line shows while a word is sent, e.g. "sending 'up'".
 QString sendingStatus(const QString &word);
 
+// The word as a screen reader says it: the order itself, "end of control"
+// for "-1", "no order" for the empty word.
+QString spokenOrder(const QString &word);
+
+// What every key does, for a screen reader's description of the window.
+QString keysDescription();
+
 } // namespace rcx::keyboard

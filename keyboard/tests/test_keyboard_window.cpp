@@ -1,4 +1,5 @@
 #include "accessible_controls.h"
+#include "accessible_events.h"
 #include "fake_toolkit.h"
 #include "keyboard_window.h"
 #include "twips.h"
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void closeBoxWritesNothing();
     void failedWriteIsShownAndKeysGoOn();
     void assistiveToolsNameEveryControl();
+    void screenReadersHearEachOrder_data();
+    void screenReadersHearEachOrder();
 };
 
 void TestKeyboardWindow::layout()
@@ -440,6 +443,62 @@ void TestKeyboardWindow::assistiveToolsNameEveryControl()
     const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
     QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
     QCOMPARE(walked.names, (QStringList{u"frmkeyboard: Virtual Keyboard"_s}));
+}
+
+void TestKeyboardWindow::screenReadersHearEachOrder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("spoken"); // where Qt carries announcements
+    QTest::addColumn<QStringList>("status"); // the status line's names meanwhile
+    QTest::newRow("Up arrow") << int(Qt::Key_Up) << QString() << QStringList{u"up"_s}
+                              << QStringList{u"sending 'up'"_s};
+    QTest::newRow("Right arrow") << int(Qt::Key_Right) << QString() << QStringList{u"right"_s}
+                                 << QStringList{u"sending 'right'"_s};
+    QTest::newRow("the point: no order, then stop")
+        << int(Qt::Key_Period) << u"."_s << QStringList{u"no order"_s, u"stop"_s}
+        << QStringList{u"sending ''"_s, u"sending 'stop'"_s};
+    // The status line's second, unchanged, caption is no change of its name.
+    QTest::newRow("a letter") << int(Qt::Key_X) << u"x"_s << QStringList{u"no order"_s, u"no order"_s}
+                              << QStringList{u"sending ''"_s};
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << u"\x1b"_s << QStringList{u"end of control"_s}
+                         << QStringList{u"sending '-1'"_s};
+}
+
+// The window has no control that takes the focus: a screen reader reads its
+// description for what the keys do, and hears each order as it is sent,
+// which it would not from the status line's change alone.
+void TestKeyboardWindow::screenReadersHearEachOrder()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QStringList, spoken);
+    QFETCH(QStringList, status);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    KeyboardWindow form;
+    rcx::testing::AccessibleEvents events;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(window);
+    QCOMPARE(window->text(QAccessible::Name), u"Virtual Keyboard"_s);
+    const QString description = window->text(QAccessible::Description);
+    for (const QString &told :
+         {u"Up arrow sends up"_s, u"Down arrow down"_s, u"Left arrow left"_s, u"Right arrow right"_s,
+          u"point (.) stop"_s, u"any other key sends no order"_s, u"Esc ends the control"_s})
+        QVERIFY2(description.contains(told), qPrintable(told + u" in: "_s + description));
+
+    events.clear();
+    pressKey(key, {}, text);
+    QCOMPARE(events.namesOf(u"Label2"_s), status);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QCOMPARE(events.spokenFor(u"Label2"_s), spoken);
+#else
+    // An older Qt has no event that carries words: only the status line's name changes.
+    Q_UNUSED(spoken)
+    QVERIFY(events.spokenFor(u"Label2"_s).isEmpty());
+#endif
 }
 
 QTEST_MAIN(TestKeyboardWindow)

@@ -1,5 +1,6 @@
 #include "keyboard_window.h"
 
+#include "announcement.h"
 #include "order_words.h"
 #include "twips.h"
 
@@ -69,6 +70,8 @@ KeyboardWindow::KeyboardWindow(QWidget *parent)
 
     // The window itself takes every key; its labels never take the focus.
     setKeyPreview(true);
+    // The cross shows the keys to the eye; a screen reader reads what they do here.
+    setAccessibleDescription(keysDescription());
 }
 
 void KeyboardWindow::previewKeyDown(QKeyEvent *event)
@@ -93,6 +96,8 @@ void KeyboardWindow::sendOrder(const QString &word)
     // painted here rather than later because keys can arrive faster than the
     // event loop gets round to painting.
     m_statusLabel->repaint();
+    // The status line lies out of the focus, where a screen reader does not follow its changes.
+    announce(m_statusLabel, spokenOrder(word));
 }
 
 void KeyboardWindow::paintEvent(QPaintEvent *)

@@ -1,4 +1,5 @@
 #include "accessible_controls.h"
+#include "accessible_events.h"
 #include "fake_toolkit.h"
 #include "map_picture.h"
 #include "palettes.h"
@@ -263,6 +264,8 @@ private Q_SLOTS:
     void badInputIsReportedAndTheTruePartDrawn_data();
     void badInputIsReportedAndTheTruePartDrawn();
     void assistiveToolsNameEveryControl();
+    void screenReadersFindTheMapDescribed_data();
+    void screenReadersFindTheMapDescribed();
     void mapMenuOpensFromTheMouseAndEveryControlsKeys_data();
     void mapMenuOpensFromTheMouseAndEveryControlsKeys();
     void drawingEntriesWaitForADrawing();
@@ -588,8 +591,55 @@ void TestPathsketchWindow::assistiveToolsNameEveryControl()
     const rcx::testing::AccessibleControls walked = rcx::testing::walkAccessibleControls(&form);
     QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
     QCOMPARE(walked.names,
-             (QStringList{u"Form1: Pathsketch Application"_s, u"todraw: Draw map now"_s, u"Toquit: Quit"_s,
-                          u"TXTMagnify: Magnifying"_s, u"TXTAngleperbump: degree or rotation per second"_s}));
+             (QStringList{u"Form1: Pathsketch Application"_s, u"map: Map"_s, u"todraw: Draw map now"_s,
+                          u"Toquit: Quit"_s, u"TXTMagnify: Magnifying"_s,
+                          u"TXTAngleperbump: degree or rotation per second"_s}));
+}
+
+void TestPathsketchWindow::screenReadersFindTheMapDescribed_data()
+{
+    QTest::addColumn<QByteArray>("run");
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("before the first draw")
+        << QByteArray("100,1,9\n") << false << u"No map drawn. \"Draw map now\" draws the run in data.txt."_s;
+    // 1000 twips right, then 1000 up.
+    QTest::newRow("a run of two records")
+        << QByteArray("100,1,9\n100,1,9\n") << true << u"Map of 3 points, 67 by 67 pixels across."_s;
+    QTest::newRow("an empty run") << QByteArray() << true
+                                  << u"Map of 1 point, at the centre of the window."_s;
+}
+
+// The map is drawn on the window itself, where a screen reader finds nothing:
+// an element of the window stands for it and describes the drawing.
+void TestPathsketchWindow::screenReadersFindTheMapDescribed()
+{
+    QFETCH(QByteArray, run);
+    QFETCH(bool, drawn);
+    QFETCH(QString, description);
+    MapWindow window(run);
+    auto &[fake, data, form, controls, map] = window;
+    rcx::testing::AccessibleEvents events;
+    QVERIFY(window.ready());
+    if (drawn)
+        QTest::mouseClick(controls.draw, Qt::LeftButton);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(face);
+    QAccessibleInterface *mapFace = nullptr;
+    for (int i = 0; i < face->childCount(); ++i)
+        if (face->child(i)->text(QAccessible::Name) == u"Map"_s)
+            mapFace = face->child(i);
+    QVERIFY(mapFace);
+    QCOMPARE(mapFace->role(), QAccessible::Graphic);
+    QCOMPARE(mapFace->text(QAccessible::Description), description);
+    // It covers the drawing's area above the controls, and takes no click from it.
+    QCOMPARE(mapFace->rect(), QRect(form.mapToGlobal(QPoint(0, 0)), form.mapArea().size()));
+    QCOMPARE(form.childAt(form.mapArea().center()), nullptr);
+    const bool toldOfDrawing =
+        std::any_of(events.events().cbegin(), events.events().cend(), [](const auto &event) {
+            return event.type == QAccessible::DescriptionChanged && event.objectName == u"map"_s;
+        });
+    QCOMPARE(toldOfDrawing, drawn);
 }
 
 void TestPathsketchWindow::mapMenuOpensFromTheMouseAndEveryControlsKeys_data()

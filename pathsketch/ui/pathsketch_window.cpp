@@ -5,6 +5,7 @@
 #include "map_data.h"
 #include "map_menu.h"
 #include "map_picture.h"
+#include "map_stand_in.h"
 #include "path_geometry.h"
 #include "picture_actions.h"
 #include "points_text.h"
@@ -99,6 +100,9 @@ PathsketchWindow::PathsketchWindow(QWidget *parent)
     setTabOrder({m_magnifyBox, m_magnifyLabel, m_turnRateBox, m_turnRateLabel, m_drawButton, m_quitButton});
     setMinimumSize(smallestClientSize());
 
+    m_mapStandIn = new MapStandIn(this);
+    m_mapStandIn->lower();
+
     connect(m_drawButton, &QPushButton::clicked, this, &PathsketchWindow::drawMap);
     connect(m_quitButton, &QPushButton::clicked, this, &PathsketchWindow::quit);
 
@@ -143,6 +147,7 @@ void PathsketchWindow::placeControls()
     m_turnRateBox->setGeometry(toPixels(kTurnRatePlace).translated(0, grown.height()));
     m_magnifyLabel->setGeometry(toPixels(kMagnifyLabelPlace).translated(0, grown.height()));
     m_turnRateLabel->setGeometry(toPixels(kTurnRateLabelPlace).translated(0, grown.height()));
+    m_mapStandIn->setGeometry(mapArea());
 }
 
 QString PathsketchWindow::dataPath() const
@@ -154,6 +159,7 @@ void PathsketchWindow::drawMap()
 {
     m_drawnPath.clear();
     m_mapMenu->setDrawingShown(!m_drawnPath.isEmpty());
+    m_mapStandIn->describe(m_drawnPath);
     update();
 
     const QString path = dataPath();
@@ -176,6 +182,7 @@ void PathsketchWindow::drawMap()
                     m_magnifyBox->text(), m_turnRateBox->text());
     m_drawnPath = computed.points;
     m_mapMenu->setDrawingShown(!m_drawnPath.isEmpty());
+    m_mapStandIn->describe(m_drawnPath);
     update();
 
     const int recordsDrawn = int(std::max<qsizetype>(0, m_drawnPath.size() - 1));

@@ -18,6 +18,7 @@ class PictureActions;
 namespace rcx::pathsketch {
 
 class MapMenu;
+class MapStandIn;
 
 // The map drawer's window: draws the run in data.txt, which lies beside the
 // executable, with the magnification and turning rate typed below; Quit
@@ -70,6 +71,7 @@ private:
     QLabel *m_magnifyLabel = nullptr;
     QLabel *m_turnRateLabel = nullptr;
     PictureActions *m_pictures = nullptr;
+    MapStandIn *m_mapStandIn = nullptr;
     MapMenu *m_mapMenu = nullptr;
     QString m_dataDirectory;
     QList<QPoint> m_drawnPath;

@@ -16,6 +16,11 @@ namespace {
 // How much of an offending field the message shows.
 constexpr qsizetype kShownFieldLength = 24;
 
+QString chartShownKept()
+{
+    return u"The chart shown is kept."_s;
+}
+
 // The offset of a source type's first slot; -1 for a type that names no slot.
 int slotOffset(int sourceType)
 {
@@ -38,8 +43,13 @@ QString fieldName(RecordField field)
     return {};
 }
 
-QString recordsShown(const ReadFault &fault)
+QString recordsShown(const ReadFault &fault, LoadPurpose purpose)
 {
+    // A reload charts only what it read; without a record, the chart as it was stays.
+    const bool nothingCharted = fault.kind == ReadFault::Kind::CannotOpen ||
+                                fault.kind == ReadFault::Kind::TooLarge || fault.recordsKept == 0;
+    if (purpose == LoadPurpose::Reload && nothingCharted)
+        return chartShownKept();
     if (fault.kind == ReadFault::Kind::CannotOpen || fault.kind == ReadFault::Kind::TooLarge)
         return u"The chart keeps its sample content."_s;
     if (fault.kind == ReadFault::Kind::TooManyRecords)
@@ -158,7 +168,7 @@ DatalogLoad readDatalog(SeriesTable &table)
     return load;
 }
 
-QString describeFault(const ReadFault &fault)
+QString describeFault(const ReadFault &fault, LoadPurpose purpose)
 {
     const QString file = QString::fromLatin1(kDatalogFileName);
     const QString field = fieldName(RecordField(fault.field));
@@ -212,7 +222,12 @@ QString describeFault(const ReadFault &fault)
                 .arg(kMaxRecords);
         break;
     }
-    return what + u'\n' + recordsShown(fault);
+    return what + u'\n' + recordsShown(fault, purpose);
+}
+
+QString describeNoRecordsOnReload()
+{
+    return u"%1 holds no records now.\n%2"_s.arg(QString::fromLatin1(kDatalogFileName), chartShownKept());
 }
 
 } // namespace rcx::plotwell

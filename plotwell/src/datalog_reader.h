@@ -49,7 +49,13 @@ DatalogLoad readDatalog(SeriesTable &table);
 std::optional<ReadFault> readDatalogRecords(QIODevice *device, SeriesTable &table,
                                             qint64 byteLimit = kMaxInputFileSize);
 
+// Whether the chart is loaded for the first time or again: a reload that
+// brings no records keeps the chart shown.
+enum class LoadPurpose { Start, Reload };
+
 // The words for the message box: what was wrong, where, and what the chart shows.
-QString describeFault(const ReadFault &fault);
+QString describeFault(const ReadFault &fault, LoadPurpose purpose = LoadPurpose::Start);
+// The words for a reload that found datalog.dat holding no records.
+QString describeNoRecordsOnReload();
 
 } // namespace rcx::plotwell

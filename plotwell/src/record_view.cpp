@@ -38,6 +38,15 @@ ValueRange viewKeptInsideLog(ValueRange view, int rowCount)
     return kept;
 }
 
+std::optional<ValueRange> viewStillCovered(ValueRange view, int rowCount)
+{
+    const ValueRange whole = wholeLogView(rowCount);
+    const ValueRange covered{std::max(view.lower, whole.lower), std::min(view.upper, whole.upper)};
+    if (rowCount == 0 || std::ceil(covered.lower) > std::floor(covered.upper))
+        return std::nullopt;
+    return viewKeptInsideLog(covered, rowCount);
+}
+
 ValueRange viewOfRecordsBetween(double from, double to)
 {
     const double lower = std::min(from, to);

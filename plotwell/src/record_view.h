@@ -17,6 +17,11 @@ ValueRange wholeLogView(int rowCount);
 // its size kept where it only has to move.
 ValueRange viewKeptInsideLog(ValueRange view, int rowCount);
 
+// A view kept across a reload of a log now `rowCount` records long: the part
+// of it the log still covers, kept inside the log; none when the log ends
+// before the view's first record.
+std::optional<ValueRange> viewStillCovered(ValueRange view, int rowCount);
+
 // The view of the records whose middle lies between two points of the record
 // axis (in either order), the nearest record's alone when none does.
 ValueRange viewOfRecordsBetween(double from, double to);

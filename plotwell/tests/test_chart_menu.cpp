@@ -3,6 +3,7 @@
 #include "window_test.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -25,6 +26,16 @@ const QByteArray kFourSeriesLog = "0,1,5\r\n0,2,70\r\n1,0,3\r\n9,0,30\r\n";
 QPair<double, double> recordsShown(const ChartView &chart)
 {
     return {chart.xAxis->range().lower, chart.xAxis->range().upper};
+}
+
+// The largest value of the records whose middle lies between the two points of the record axis.
+double largestValue(const ChartGrid &grid, double from, double to)
+{
+    double largest = 0;
+    for (int row = int(std::ceil(from)); row <= int(std::floor(to)); ++row)
+        for (int column = 1; column <= grid.columnCount(); ++column)
+            largest = std::max(largest, double(grid.cell(row, column).value_or(0)));
+    return largest;
 }
 
 // Which series are shown, as x (shown) and . (hidden), series 1 first.
@@ -50,6 +61,8 @@ public:
 private Q_SLOTS:
     void boxZoomsTheValuesOnlyWithCtrl_data();
     void boxZoomsTheValuesOnlyWithCtrl();
+    void recordLineGoesWhenTheMenuClosesOffThePlot_data();
+    void recordLineGoesWhenTheMenuClosesOffThePlot();
     void nextViewGoesForwardAsFarAsTheLastView_data();
     void nextViewGoesForwardAsFarAsTheLastView();
     void viewEntriesAreGreyedWithNowhereToGo_data();
@@ -58,6 +71,8 @@ private Q_SLOTS:
     void seriesEntriesShowAllHideAllShowOnly();
     void reloadReadsTheLogAgain_data();
     void reloadReadsTheLogAgain();
+    void reloadKeepsTheSeriesShownByName_data();
+    void reloadKeepsTheSeriesShownByName();
 };
 
 void TestChartMenu::boxZoomsTheValuesOnlyWithCtrl_data()
@@ -67,6 +82,8 @@ void TestChartMenu::boxZoomsTheValuesOnlyWithCtrl_data()
     QTest::newRow("Shift: the records, the values fitted to them") << int(Qt::ShiftModifier) << false;
     QTest::newRow("Ctrl+Shift: the records and the values")
         << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    // -1: the menu's "Zoom to a box" first, then a drag with no key held.
+    QTest::newRow("armed by the menu: the records and the values") << -1 << true;
 }
 
 // longLog(100): Var1 holds the odd record numbers, Sen1 ten times the even ones.
@@ -87,8 +104,19 @@ void TestChartMenu::boxZoomsTheValuesOnlyWithCtrl()
     // The box's corners fall on whole pixels: a value within a pixel and a half of its own.
     const double tolerance = 1.5 * chart.yAxis->range().size() / chart.axisRect()->rect().height();
 
-    dragOn(chart, at(20.2, 300), at(40.7, 100), Qt::KeyboardModifiers(modifiers));
+    if (modifiers == -1) {
+        QAction &zoomToBox = control<QAction>(form.window, u"zoomToBoxAction"_s);
+        // The gesture stands in the menu's column of keys.
+        QCOMPARE(zoomToBox.text(), u"Zoom to a box\tCtrl+Shift+Drag"_s);
+        QVERIFY(zoomToBox.isEnabled());
+        zoomToBox.trigger();
+        QCOMPARE(chart.cursor().shape(), Qt::CrossCursor);
+    }
+    dragOn(chart, at(20.2, 300), at(40.7, 100), Qt::KeyboardModifiers(std::max(modifiers, 0)));
     QCOMPARE(recordsShown(chart), qMakePair(20.5, 40.5));
+    // The box was for one drag: the cross is gone, and the next drag pans.
+    QVERIFY(!chart.boxZoomArmed());
+    QCOMPARE(chart.cursor().shape(), Qt::ArrowCursor);
     const QCPRange zoomed = chart.yAxis->range();
     if (values) {
         QVERIFY2(std::abs(zoomed.lower - 100) <= tolerance && std::abs(zoomed.upper - 300) <= tolerance,
@@ -112,6 +140,52 @@ void TestChartMenu::boxZoomsTheValuesOnlyWithCtrl()
     QTest::keyClick(&chart, Qt::Key_Backspace);
     QCOMPARE(recordsShown(chart), qMakePair(20.5, 40.5));
     QCOMPARE(chart.yAxis->range(), zoomed);
+    // A drag without keys, the box used, pans the records: as many in view as before.
+    dragOn(chart, at(30, 200), at(25, 200), Qt::NoModifier);
+    QCOMPARE(chart.xAxis->range().size(), 20.0);
+    QVERIFY(chart.xAxis->range().lower > 20.5);
+}
+
+void TestChartMenu::recordLineGoesWhenTheMenuClosesOffThePlot_data()
+{
+    QTest::addColumn<QString>("mouseAt"); // where the mouse is when the menu closes
+    QTest::addColumn<int>("record");      // the dashed line's record then; 0 for none
+    QTest::newRow("over the Quit button") << u"quit"_s << 0;
+    QTest::newRow("outside the window") << u"outside"_s << 0;
+    QTest::newRow("over another record of the plot") << u"record 60"_s << 60;
+}
+
+// The menu takes the mouse while it is open: the chart is not told when the mouse leaves it meanwhile.
+void TestChartMenu::recordLineGoesWhenTheMenuClosesOffThePlot()
+{
+    QFETCH(QString, mouseAt);
+    QFETCH(int, record);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, longLog(100));
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    ChartView &chart = form.chart;
+    const auto onRecord = [&chart](double r) {
+        return QPoint(int(chart.xAxis->coordToPixel(r)), chart.axisRect()->rect().center().y());
+    };
+    QCursor::setPos(chart.mapToGlobal(onRecord(41)));
+    hoverAt(chart, onRecord(41));
+    QVERIFY(chart.crosshair()->visible());
+    QMenu &menu = control<QMenu>(form.window, u"chartMenu"_s);
+    Q_EMIT chart.customContextMenuRequested(onRecord(41));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+
+    if (mouseAt == u"quit")
+        QCursor::setPos(form.quitButton.mapToGlobal(form.quitButton.rect().center()));
+    else if (mouseAt == u"outside")
+        QCursor::setPos(form.window.mapToGlobal(QPoint(-40, -40)));
+    else
+        QCursor::setPos(chart.mapToGlobal(onRecord(60)));
+    menu.hide();
+    QCOMPARE(chart.crosshair()->visible(), record > 0);
+    if (record > 0)
+        QCOMPARE(chart.crosshair()->point1->coords().x(), double(record));
 }
 
 void TestChartMenu::nextViewGoesForwardAsFarAsTheLastView_data()
@@ -295,23 +369,56 @@ void TestChartMenu::seriesEntriesShowAllHideAllShowOnly()
 void TestChartMenu::reloadReadsTheLogAgain_data()
 {
     QTest::addColumn<QByteArray>("log"); // null: datalog.dat is gone
+    QTest::addColumn<qint64>("size");    // the file made this long, past its log, when not 0
+    QTest::addColumn<bool>("zoomed");    // + pressed on the 100 records first: 10.5 to 90.5 in view
     QTest::addColumn<bool>("byKey");
     QTest::addColumn<QString>("message"); // empty: none; else how it starts
+    QTest::addColumn<QString>("ending");  // how the message ends
     QTest::addColumn<int>("records");
-    QTest::newRow("a log uploaded again, by F5") << longLog(30) << true << QString() << 30;
-    QTest::newRow("a log uploaded again, by the menu") << longLog(30) << false << QString() << 30;
+    QTest::addColumn<double>("from"); // the records in view afterwards
+    QTest::addColumn<double>("to");
+    const QString kept = u"\nThe chart shown is kept."_s;
+    QTest::newRow("a longer log, by F5: the view kept")
+        << longLog(120) << qint64(0) << true << true << QString() << QString() << 120 << 10.5 << 90.5;
+    QTest::newRow("a longer log, by the menu: the view kept")
+        << longLog(120) << qint64(0) << true << false << QString() << QString() << 120 << 10.5 << 90.5;
+    QTest::newRow("a longer log, the whole log in view: the whole new one")
+        << longLog(120) << qint64(0) << false << true << QString() << QString() << 120 << 0.5 << 120.5;
+    QTest::newRow("a shorter log: what it still covers of the view")
+        << longLog(30) << qint64(0) << true << true << QString() << QString() << 30 << 10.5 << 30.5;
+    QTest::newRow("a log that ends before the view: the whole of it")
+        << longLog(8) << qint64(0) << true << true << QString() << QString() << 8 << 0.5 << 8.5;
     QTest::newRow("the log gone: the start's message, the chart kept")
-        << QByteArray() << true << u"File datalog.dat (containing the datalog) not found"_s << 100;
-    QTest::newRow("a fault in the new log: the records before it, and the start's message")
-        << QByteArray("0,1,5\r\n0,1,x\r\n") << true << u"datalog.dat, line 2:"_s << 1;
+        << QByteArray() << qint64(0) << true << true
+        << u"File datalog.dat (containing the datalog) not found"_s << QString() << 100 << 10.5 << 90.5;
+    QTest::newRow("a fault after a record: that record, and the start's message")
+        << QByteArray("0,1,5\r\n0,1,x\r\n") << qint64(0) << true << true << u"datalog.dat, line 2:"_s
+        << u"\nThe chart shows the 1 record read before it."_s << 1 << 0.5 << 1.5;
+    QTest::newRow("an empty log: told, the chart kept")
+        << QByteArray("") << qint64(0) << true << true << u"datalog.dat holds no records now."_s << kept
+        << 100 << 10.5 << 90.5;
+    QTest::newRow("blank lines only: told, the chart kept")
+        << QByteArray("\r\n \r\n") << qint64(0) << true << true << u"datalog.dat holds no records now."_s
+        << kept << 100 << 10.5 << 90.5;
+    QTest::newRow("a fault in the first record: the chart kept")
+        << QByteArray("x,1,5\r\n") << qint64(0) << true << true << u"datalog.dat, line 1:"_s << kept << 100
+        << 10.5 << 90.5;
+    QTest::newRow("a log over the size limit: the chart kept")
+        << QByteArray("0,1,5\r\n") << qint64(16 * 1024 * 1024 + 1) << true << true
+        << u"datalog.dat is 16777217 bytes long"_s << kept << 100 << 10.5 << 90.5;
 }
 
 void TestChartMenu::reloadReadsTheLogAgain()
 {
     QFETCH(QByteArray, log);
+    QFETCH(qint64, size);
+    QFETCH(bool, zoomed);
     QFETCH(bool, byKey);
     QFETCH(QString, message);
+    QFETCH(QString, ending);
     QFETCH(int, records);
+    QFETCH(double, from);
+    QFETCH(double, to);
     FakeToolkit fake;
     WorkingDirectory dir;
     dir.write(u"datalog.dat"_s, longLog(100));
@@ -319,15 +426,19 @@ void TestChartMenu::reloadReadsTheLogAgain()
     QVERIFY(showAndLoad(form));
     ChartView &chart = form.chart;
     chart.setFocus(Qt::TabFocusReason);
-    QTest::keyClick(&chart, Qt::Key_Plus);
-    const auto zoomed = recordsShown(chart);
+    if (zoomed)
+        QTest::keyClick(&chart, Qt::Key_Plus);
+    QCOMPARE(recordsShown(chart), zoomed ? qMakePair(10.5, 90.5) : qMakePair(0.5, 100.5));
     QAction &reload = control<QAction>(form.window, u"reloadAction"_s);
     QCOMPARE(reload.text(), u"Reload datalog"_s);
 
-    if (log.isNull())
+    if (log.isNull()) {
         QVERIFY(QFile::remove(dir.filePath(u"datalog.dat"_s)));
-    else
+    } else {
         dir.write(u"datalog.dat"_s, log);
+        if (size > 0)
+            QVERIFY(QFile::resize(dir.filePath(u"datalog.dat"_s), size));
+    }
     // F5 acts wherever the focus is on the window, here on the Quit button.
     form.quitButton.setFocus(Qt::TabFocusReason);
     if (byKey)
@@ -340,20 +451,95 @@ void TestChartMenu::reloadReadsTheLogAgain()
     } else {
         QCOMPARE(fake.messages.size(), 1);
         QVERIFY2(fake.messages[0].startsWith(message), qPrintable(fake.messages[0]));
+        QVERIFY2(fake.messages[0].endsWith(ending), qPrintable(fake.messages[0]));
     }
     QCOMPARE(chart.grid().rowCount(), records);
+    QCOMPARE(form.window.seriesTable().recordCount(), records);
+    QCOMPARE(chart.seriesCount(), records == 100 ? 2 : 1 + (records > 1));
     QCOMPARE(form.status.text(), kLoadedStatus);
-    if (log.isNull()) {
-        // The chart as it was, view and all.
-        QCOMPARE(recordsShown(chart), zoomed);
-        QCOMPARE(form.window.seriesTable().recordCount(), 100);
-    } else {
-        // The new log's whole, with nothing to go back to.
-        QCOMPARE(recordsShown(chart), qMakePair(0.5, records + 0.5));
-        QVERIFY(!control<QAction>(form.window, u"previousViewAction"_s).isEnabled());
-        QCOMPARE(form.window.seriesTable().recordCount(), records);
-    }
+    QCOMPARE(recordsShown(chart), qMakePair(from, to));
+    // The value axis fits the records in view, of the chart shown.
+    const double largest = largestValue(chart.grid(), from, to);
+    QVERIFY2(chart.yAxis->range().contains(largest) && chart.yAxis->range().upper < largest * 1.5,
+             qPrintable(u"%1 to %2 for %3"_s.arg(chart.yAxis->range().lower)
+                            .arg(chart.yAxis->range().upper)
+                            .arg(largest)));
+    // A new log leaves nothing to go back to but its whole.
+    QCOMPARE(control<QAction>(form.window, u"previousViewAction"_s).isEnabled(),
+             from != 0.5 || to != records + 0.5);
     QVERIFY(!dir.exists(u"result.log"_s));
+}
+
+void TestChartMenu::reloadKeepsTheSeriesShownByName_data()
+{
+    QTest::addColumn<QString>("change"); // "hide NAME", "only NAME" or "move NAME", before the reload
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QStringList>("rightAxis");
+    QTest::newRow("a hidden series stays hidden")
+        << u"hide Var2"_s << kFourSeriesLog << QStringList{u"Var1"_s, u"Tim0"_s, u"Sen1"_s}
+        << QStringList{u"Var2"_s} << QStringList();
+    QTest::newRow("show only, then a new source: it comes in shown")
+        << u"only Var2"_s << kFourSeriesLog + "0,3,9\r\n"
+        << QStringList{u"Var2"_s, u"Var3"_s} << QStringList{u"Var1"_s, u"Tim0"_s, u"Sen1"_s} << QStringList();
+    QTest::newRow("a source gone: the others keep their state by name")
+        << u"hide Tim0"_s << QByteArray("0,2,70\r\n1,0,3\r\n9,0,30\r\n") << QStringList{u"Var2"_s, u"Sen1"_s}
+        << QStringList{u"Tim0"_s} << QStringList();
+    QTest::newRow("the right axis by name, the series in another column")
+        << u"move Sen1"_s << QByteArray("0,7,1\r\n9,0,30\r\n")
+        << QStringList{u"Var7"_s, u"Sen1 (right axis)"_s} << QStringList() << QStringList{u"Sen1"_s};
+}
+
+// A log uploaded again is often the same run with more records: the user's
+// choice of series stays by each series' name, whatever its column now.
+void TestChartMenu::reloadKeepsTheSeriesShownByName()
+{
+    QFETCH(QString, change);
+    QFETCH(QByteArray, log);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    QFETCH(QStringList, rightAxis);
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(u"datalog.dat"_s, kFourSeriesLog);
+    Plotwell form;
+    QVERIFY(showAndLoad(form));
+    ChartView &chart = form.chart;
+    const auto seriesNamed = [&chart](const QString &name) {
+        for (int series = 1; series <= chart.seriesCount(); ++series)
+            if (chart.grid().columnLabel(series) == name)
+                return series;
+        qFatal("no series %s", qPrintable(name));
+    };
+    const QStringList verbAndName = change.split(u' ');
+    const int series = seriesNamed(verbAndName[1]);
+    if (verbAndName[0] == u"hide")
+        chart.setSeriesShown(series, false);
+    else if (verbAndName[0] == u"only")
+        chart.setSeriesShownWhere([series](int other) { return other == series; });
+    else
+        chart.setSeriesOnSecondaryAxis(series, true);
+
+    dir.write(u"datalog.dat"_s, log);
+    QTest::keyClick(&form.quitButton, Qt::Key_F5);
+    QVERIFY(fake.messages.isEmpty());
+    QStringList shownNow;
+    QStringList hiddenNow;
+    QStringList rightNow;
+    for (int s = 1; s <= chart.seriesCount(); ++s) {
+        (chart.seriesShown(s) ? shownNow : hiddenNow).append(chart.seriesGraph(s)->name());
+        if (chart.seriesOnSecondaryAxis(s))
+            rightNow.append(chart.grid().columnLabel(s));
+    }
+    QCOMPARE(shownNow, shown);
+    QCOMPARE(hiddenNow, hidden);
+    QCOMPARE(rightNow, rightAxis);
+    // The legend greys what is hidden, as after a click on it.
+    for (int s = 1; s <= chart.seriesCount(); ++s)
+        QCOMPARE(chart.legend->itemWithPlottable(chart.seriesGraph(s))->textColor() ==
+                     chart.palette().color(QPalette::Text),
+                 chart.seriesShown(s));
 }
 
 QTEST_MAIN(TestChartMenu)

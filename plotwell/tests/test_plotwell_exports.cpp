@@ -139,7 +139,8 @@ void TestPlotwellExports::menuOffersTheExports()
         texts << (action->isSeparator() ? u"-"_s : action->text());
     QCOMPARE(texts,
              (QStringList{u"Save chart as image..."_s, u"Copy chart image"_s, u"Copy data"_s,
-                          u"Save data as CSV..."_s, u"Print..."_s, u"-"_s, u"Previous view"_s, u"Next view"_s,
+                          u"Save data as CSV..."_s, u"Print..."_s, u"-"_s,
+                          u"Zoom to a box\tCtrl+Shift+Drag"_s, u"Previous view"_s, u"Next view"_s,
                           u"Reset view"_s, u"Graduation..."_s, u"Series"_s, u"-"_s, u"Reload datalog"_s}));
 }
 

@@ -1,4 +1,5 @@
 #include "accessible_controls.h"
+#include "accessible_events.h"
 #include "datalog_reader.h"
 #include "fake_toolkit.h"
 #include "plotwell_fixture.h"
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void resizeGrowsChartAndKeepsControlsUnder();
     void fullLogLoads();
     void assistiveToolsNameEveryControl();
+    void screenReadersAreToldWhatTheChartShows_data();
+    void screenReadersAreToldWhatTheChartShows();
     void recordLabelsFitTheCurrentWidth_data();
     void recordLabelsFitTheCurrentWidth();
     void exportsShowTheScreensRecordLabels_data();
@@ -605,6 +608,70 @@ void TestPlotwellWindow::assistiveToolsNameEveryControl()
     QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
     QCOMPARE(walked.names, (QStringList{u"main_form: Plotwell"_s, u"MSChart1: Datalog elements"_s,
                                         u"Command1: Quit [ESC]"_s}));
+}
+
+void TestPlotwellWindow::screenReadersAreToldWhatTheChartShows_data()
+{
+    QTest::addColumn<QString>("change"); // after the load: "hide N", "move N", "reload LOG" or nothing
+    QTest::addColumn<QString>("told");   // what the description says of the records and series
+    QTest::newRow("the log loaded") << QString() << u"Chart of 3 records. Series shown: Tim2, Sen1. "_s;
+    QTest::newRow("a series hidden") << u"hide 1"_s
+                                     << u"Chart of 3 records. Series shown: Sen1. 1 series hidden. "_s;
+    QTest::newRow("a series on the right axis")
+        << u"move 2"_s << u"Chart of 3 records. Series shown: Tim2, Sen1 (right axis). "_s;
+    QTest::newRow("no datalog: the sample content")
+        << u"missing"_s
+        << u"Sample content, no datalog charted: Chart of 120 records. Series shown: C1, C2, C3, "_s;
+    QTest::newRow("reloaded with one record") << u"reload"_s << u"Chart of 1 record. Series shown: Var2. "_s;
+}
+
+// A screen reader sees no chart: the chart's description says what it shows,
+// and changes with it, and names the menu that gives the values themselves.
+void TestPlotwellWindow::screenReadersAreToldWhatTheChartShows()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, told);
+    FakeToolkit fake;
+    WorkingDirectory cwd;
+    if (change != u"missing")
+        cwd.write(u"datalog.dat"_s, kSmallLog);
+    Plotwell form;
+    rcx::testing::AccessibleEvents events;
+    QVERIFY(showAndLoad(form));
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(&form.chart);
+    QVERIFY(chart);
+    QCOMPARE(chart->text(QAccessible::Name), kTitle);
+    events.clear();
+    if (change.startsWith(u"hide"))
+        form.chart.setSeriesShown(1, false);
+    else if (change.startsWith(u"move"))
+        form.chart.setSeriesOnSecondaryAxis(2, true);
+    else if (change == u"reload") {
+        cwd.write(u"datalog.dat"_s, "0,2,5\r\n");
+        QTest::keyClick(&form.quitButton, Qt::Key_F5);
+    }
+    const QString description = chart->text(QAccessible::Description);
+    QVERIFY2(description.startsWith(told), qPrintable(description));
+    QVERIFY2(
+        description.endsWith(u"Shift+F10 (the menu key) opens the chart menu, where \"Copy data\" puts the "
+                             u"values on the clipboard and \"Save data as CSV...\" saves them."_s),
+        qPrintable(description));
+    // A change is told to the screen reader as it happens.
+    const bool toldOfChange =
+        std::any_of(events.events().cbegin(), events.events().cend(), [](const auto &event) {
+            return event.type == QAccessible::DescriptionChanged && event.objectName == u"MSChart1"_s;
+        });
+    QCOMPARE(toldOfChange, !change.isEmpty() && change != u"missing");
+    // What it says of the menu holds: Shift+F10 on the chart opens it with those two entries.
+    form.chart.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&form.chart, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu &menu = control<QMenu>(form.window, u"chartMenu"_s);
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QStringList entries;
+    for (const QAction *action : menu.actions())
+        entries.append(action->text());
+    QVERIFY(entries.contains(u"Copy data"_s) && entries.contains(u"Save data as CSV..."_s));
+    menu.hide();
 }
 
 void TestPlotwellWindow::recordLabelsFitTheCurrentWidth_data()

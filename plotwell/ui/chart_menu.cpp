@@ -35,6 +35,8 @@ ChartMenu::ChartMenu(ChartView &chart, QWidget *window, const PictureActions &pi
     // The Menu key and Shift+F10 on another control reach the window.
     m_window->installEventFilter(this);
     connect(&m_chart, &ChartView::viewChanged, this, &ChartMenu::greyViewEntries);
+    // While the menu is open the chart sees nothing of the mouse, which may have left it meanwhile.
+    connect(m_menu, &QMenu::aboutToHide, &m_chart, &ChartView::followMouseAgain);
     greyViewEntries();
 }
 
@@ -45,10 +47,14 @@ QAction *ChartMenu::newEntry(const QString &text, const QString &name)
     return action;
 }
 
-// The view's steps back and forward and its reset, the graduation prompt and
+// The box zoom for the next drag, the view's steps back and forward and its reset, the graduation prompt and
 // the series, each by menu as well as by the chart's keys and double-clicks.
 void ChartMenu::addViewEntries()
 {
+    // The box's gesture stands where the others' keys do, so that it is found in the menu.
+    m_zoomToBox = newEntry(u"Zoom to a box\tCtrl+Shift+Drag"_s, u"zoomToBoxAction"_s);
+    connect(m_zoomToBox, &QAction::triggered, &m_chart, &ChartView::armBoxZoom);
+    m_menu->addAction(m_zoomToBox);
     m_previousView = newEntry(u"Previous view"_s, u"previousViewAction"_s);
     m_nextView = newEntry(u"Next view"_s, u"nextViewAction"_s);
     m_resetView = newEntry(u"Reset view"_s, u"resetViewAction"_s);

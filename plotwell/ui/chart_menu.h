@@ -52,6 +52,7 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_copyData = nullptr;
     QAction *m_saveData = nullptr;
+    QAction *m_zoomToBox = nullptr;
     QAction *m_previousView = nullptr;
     QAction *m_nextView = nullptr;
     QAction *m_resetView = nullptr;

@@ -5,6 +5,8 @@
 #include "chart_palette.h"
 #include "step_line.h"
 
+#include <QHash>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -91,15 +93,21 @@ private:
 
 void ChartSeries::rebuild()
 {
-    std::vector<bool> secondary(std::size_t(m_grid.columnCount()), false);
-    for (int series = 1; series <= std::min(count(), m_grid.columnCount()); ++series)
-        secondary[std::size_t(series - 1)] = onSecondaryAxis(series);
+    // A new log may name its sources in another order, or others: each series
+    // goes by its name, and one new to the chart is shown on the first axis.
+    QHash<QString, SeriesPlacement> kept;
+    const std::vector<SeriesPlacement> placed = placements();
+    for (int series = 1; series <= count(); ++series)
+        kept.insert(m_names[series - 1], placed[std::size_t(series - 1)]);
 
     m_plot.clearGraphs();
     m_graphs.clear();
+    m_names.clear();
     for (int column = 1; column <= m_grid.columnCount(); ++column) {
-        auto *graph =
-            new SeriesGraph(m_plot.xAxis, secondary[std::size_t(column - 1)] ? m_plot.yAxis2 : m_plot.yAxis);
+        const QString &name = m_grid.columnLabel(column);
+        const SeriesPlacement placement = kept.value(name, SeriesPlacement{false, true});
+        auto *graph = new SeriesGraph(m_plot.xAxis, placement.secondary ? m_plot.yAxis2 : m_plot.yAxis);
+        graph->setVisible(placement.shown);
         graph->setName(m_grid.columnLabel(column));
         graph->setLineStyle(QCPGraph::lsLine);
         const StepLine line = stepLine(m_grid, column);
@@ -110,6 +118,7 @@ void ChartSeries::rebuild()
         if (m_grid.legendShown())
             m_plot.legend->addItem(new SeriesLegendItem(m_plot.legend, graph));
         m_graphs.append(graph);
+        m_names.append(name);
         applyPen(column);
         showLegendEntry(column);
     }

@@ -23,7 +23,8 @@ class ChartSeries
 public:
     ChartSeries(QCustomPlot &plot, const ChartGrid &grid) : m_plot(plot), m_grid(grid) {}
 
-    // Makes the series anew from the grid's columns; a series keeps its value axis.
+    // Makes the series anew from the grid's columns; a series of a name the
+    // chart had keeps its value axis and whether it is shown.
     void rebuild();
 
     int count() const { return int(m_graphs.size()); }
@@ -59,6 +60,8 @@ private:
     QCustomPlot &m_plot;
     const ChartGrid &m_grid;
     QVector<QCPGraph *> m_graphs;
+    // The grid's column labels the series were made from, for the next rebuild.
+    QVector<QString> m_names;
     int m_highlighted = 0;
 };
 

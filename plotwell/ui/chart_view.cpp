@@ -1,5 +1,6 @@
 #include "chart_view.h"
 
+#include "chart_description.h"
 #include "chart_keys.h"
 #include "chart_legend.h"
 #include "chart_palette.h"
@@ -8,6 +9,7 @@
 #include "record_navigation.h"
 #include "value_axis_fit.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -108,14 +110,36 @@ void ChartView::reportSeries(int series)
         this, [this, series] { Q_EMIT seriesActivated(series); }, Qt::QueuedConnection);
 }
 
-void ChartView::rebuildSeriesFromGrid()
+void ChartView::rebuildSeriesFromGrid(std::optional<ValueRange> keptRecords)
 {
     m_series.rebuild();
     m_crosshair->setVisible(false);
     legend->setVisible(m_grid.legendShown());
-    m_navigation->startAtWholeLog();
+    if (keptRecords)
+        m_navigation->startAtRecords(*keptRecords);
+    else
+        m_navigation->startAtWholeLog();
     rescaleValueAxes();
+    describeToScreenReaders();
     replotWhenShown();
+}
+
+void ChartView::describeToScreenReaders()
+{
+    QStringList shown;
+    for (int series = 1; series <= seriesCount(); ++series)
+        if (seriesShown(series))
+            shown.append(seriesGraph(series)->name());
+    // The grid's legend appears once a log's data is set; before, the chart shows its sample content.
+    setAccessibleDescription(
+        chartDescription(!m_grid.legendShown(), m_grid.rowCount(), shown, int(seriesCount() - shown.size())));
+}
+
+std::optional<ValueRange> ChartView::zoomedRecords() const
+{
+    if (!m_navigation->showsPartOfLog())
+        return std::nullopt;
+    return m_navigation->view().records;
 }
 
 void ChartView::replotWhenShown()
@@ -131,6 +155,7 @@ void ChartView::setSeriesOnSecondaryAxis(int series, bool secondary)
     if (!m_series.setOnSecondaryAxis(series, secondary))
         return;
     rescaleValueAxes();
+    describeToScreenReaders();
     replot();
 }
 
@@ -139,6 +164,7 @@ void ChartView::setSeriesShown(int series, bool shown)
     if (!m_series.setShown(series, shown))
         return;
     rescaleValueAxes();
+    describeToScreenReaders();
     replot();
 }
 
@@ -150,6 +176,7 @@ void ChartView::setSeriesShownWhere(const std::function<bool(int series)> &shown
     if (!changed)
         return;
     rescaleValueAxes();
+    describeToScreenReaders();
     replot();
 }
 
@@ -272,6 +299,14 @@ void ChartView::mouseMoveEvent(QMouseEvent *event)
         return;
     m_toolTip->showLines(event->globalPosition().toPoint(),
                          record > 0 ? recordToolTip(m_grid, record, m_series) : QVector<ToolTipLine>());
+}
+
+void ChartView::followMouseAgain()
+{
+    const int record = recordAt(mapFromGlobal(QCursor::pos()));
+    m_crosshair->showOnRecord(record);
+    if (record == 0)
+        m_toolTip->showLines({}, {});
 }
 
 void ChartView::leaveEvent(QEvent *event)

@@ -46,8 +46,12 @@ public:
     ChartGrid &grid() { return m_grid; }
     const ChartGrid &grid() const { return m_grid; }
     // Makes the series, the legend and the ranges anew from the grid; call after
-    // changing it. A series keeps its value axis.
-    void rebuildSeriesFromGrid();
+    // changing it. A series of a name the chart had keeps its value axis and
+    // whether it is shown. The view shows the whole grid, or keeps these
+    // records while the grid still covers them (see viewStillCovered()).
+    void rebuildSeriesFromGrid(std::optional<ValueRange> keptRecords = std::nullopt);
+    // The records in view while they are fewer than the whole log's.
+    std::optional<ValueRange> zoomedRecords() const;
 
     // Records between neighbouring labels and between neighbouring marks on the
     // record axis, or kAutoSpacing.
@@ -93,6 +97,12 @@ public:
     void showPreviousView() { m_navigation->showPreviousView(); }
     // Goes forward again after going back, as far as the last view before a new change.
     void showNextView() { m_navigation->showNextView(); }
+    // The next drag draws a box that zooms to its records and values, as one with Ctrl+Shift.
+    void armBoxZoom() { m_navigation->armBox(); }
+    bool boxZoomArmed() const { return m_navigation->boxArmed(); }
+    // The dashed line and the tool tip follow the mouse where it is now, after
+    // a menu had it: gone when it is no longer over the plot.
+    void followMouseAgain();
     // Whether there is a view to go back or forward to, or a view other than the whole log's.
     bool canShowPreviousView() const { return m_navigation->canShowPreviousView(); }
     bool canShowNextView() const { return m_navigation->canShowNextView(); }
@@ -131,6 +141,8 @@ private:
     void applyPalette();
     void requestMenuFromKeyboard();
     void rescaleValueAxes();
+    // The accessible description follows the records and the series shown.
+    void describeToScreenReaders();
     void reportAxis(ChartAxis axis);
     void reportSeries(int series);
     // Replots now when visible; a hidden chart replots once when it is shown,

@@ -121,45 +121,51 @@ void PlotwellWindow::placeControls()
 void PlotwellWindow::loadDatalog()
 {
     m_startTimer->stop();
-    readAndChartDatalog(false);
+    readAndChartDatalog(LoadPurpose::Start);
 }
 
-// As at the start, but a log that cannot be read leaves the chart and its
-// status line as they were, after the start's message.
+// As at the start, but a log that brings no record leaves the chart and its
+// status line as they were, after the message that says why.
 void PlotwellWindow::reloadDatalog()
 {
     const QString status = m_statusLabel->text();
-    if (!readAndChartDatalog(true))
+    if (!readAndChartDatalog(LoadPurpose::Reload))
         m_statusLabel->setText(status);
 }
 
-bool PlotwellWindow::readAndChartDatalog(bool keepTableOnFailure)
+bool PlotwellWindow::readAndChartDatalog(LoadPurpose purpose)
 {
     m_statusLabel->setText(u"Opening datalog.dat..."_s);
     repaint();
 
     SeriesTable table;
     const DatalogLoad load = readDatalog(table);
-    if (load.outcome == LoadOutcome::Loaded)
+    const bool read = !table.loadFailed();
+    // A host may be writing the file just now: a reload charts a log only once it holds a record.
+    const bool charted = read && (purpose == LoadPurpose::Start || table.recordCount() > 0);
+    if (charted)
         m_statusLabel->setText(u"Double-click a serie to change axis;"_s);
     else if (load.outcome == LoadOutcome::Missing)
         showMessage(u"File datalog.dat (containing the datalog) not found"_s);
 
     // The table is the window's before the chart shows it, so that the two agree at every paint.
-    const bool loaded = !table.loadFailed();
-    if (loaded || !keepTableOnFailure)
+    if (charted || purpose == LoadPurpose::Start)
         m_table = std::move(table);
-    if (loaded) {
+    if (charted) {
+        const std::optional<ValueRange> zoomed =
+            purpose == LoadPurpose::Reload ? m_chart->zoomedRecords() : std::nullopt;
         setupChart(m_table, m_chart->grid());
         fillChart(m_table, m_chart->grid());
-        m_chart->rebuildSeriesFromGrid();
+        m_chart->rebuildSeriesFromGrid(zoomed);
     }
     // The chart of the records read so far is up before the message on what stopped the reading.
     if (load.fault) {
         repaint();
-        showMessage(describeFault(*load.fault));
+        showMessage(describeFault(*load.fault, purpose));
+    } else if (read && !charted) {
+        showMessage(describeNoRecordsOnReload());
     }
-    return loaded;
+    return charted;
 }
 
 void PlotwellWindow::askGraduation()

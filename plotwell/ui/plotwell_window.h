@@ -60,10 +60,11 @@ private Q_SLOTS:
 private:
     void placeControls();
     void buildChartMenu();
-    // Reads datalog.dat, shows what the start shows and charts the records
-    // read unless the load failed; the table read becomes the window's, a
-    // failed one only where not kept out. False when the load failed.
-    bool readAndChartDatalog(bool keepTableOnFailure);
+    // Reads datalog.dat and charts the records read: at the start whatever the
+    // load gave (a failed load keeps the initial chart), on a reload only a
+    // log that holds a record, keeping the series shown and the view where it
+    // can. The table charted becomes the window's. False when nothing was charted.
+    bool readAndChartDatalog(LoadPurpose purpose);
     bool saveChartData(const SaveTarget &target);
 
     ChartView *m_chart = nullptr;

@@ -47,6 +47,11 @@ bool RecordNavigation::canShowWholeLog() const
     return !sameView(m_view, wholeLog());
 }
 
+bool RecordNavigation::showsPartOfLog() const
+{
+    return !sameView(m_view.records, wholeLog().records);
+}
+
 // The view before the change becomes a step back only when the change moved
 // it: at the end of the log a pan, and on the whole log Home, leave it as it is.
 void RecordNavigation::changeView(const std::function<void()> &change)
@@ -106,6 +111,21 @@ void RecordNavigation::startAtWholeLog()
     Q_EMIT stepsChanged();
 }
 
+void RecordNavigation::startAtRecords(ValueRange records)
+{
+    endWheelRun();
+    m_history.clear();
+    const std::optional<ValueRange> covered = viewStillCovered(records, m_rowCount());
+    showView(covered ? PlotView{*covered, std::nullopt, std::nullopt} : wholeLog());
+    Q_EMIT stepsChanged();
+}
+
+void RecordNavigation::armBox()
+{
+    m_boxArmed = true;
+    m_plot->setCursor(Qt::CrossCursor);
+}
+
 void RecordNavigation::showWholeLog()
 {
     changeView([this] { showView(wholeLog()); });
@@ -157,17 +177,25 @@ void RecordNavigation::zoomToBox(const QRect &box)
     changeView([this, &view] { showView(view); });
 }
 
-// Shift, or Ctrl+Shift, and the left button draw a box inside the plot; the left button alone drags the view.
+// Shift, or Ctrl+Shift, and the left button draw a box inside the plot, as
+// the left button alone does once the box is armed; otherwise it drags the view.
 bool RecordNavigation::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto *press = static_cast<QMouseEvent *>(event);
         const Qt::KeyboardModifiers held = press->modifiers();
-        const bool box = press->button() == Qt::LeftButton &&
-                         (held == Qt::ShiftModifier || held == (Qt::ShiftModifier | Qt::ControlModifier)) &&
-                         m_plot->axisRect()->rect().contains(press->position().toPoint());
-        m_boxZoomsValues = box && held.testFlag(Qt::ControlModifier);
+        // An armed box is for the next press, whichever button it is and wherever it lands.
+        const bool armed = m_boxArmed && held == Qt::NoModifier;
+        if (m_boxArmed) {
+            m_boxArmed = false;
+            m_plot->unsetCursor();
+        }
+        const bool box =
+            press->button() == Qt::LeftButton &&
+            (armed || held == Qt::ShiftModifier || held == (Qt::ShiftModifier | Qt::ControlModifier)) &&
+            m_plot->axisRect()->rect().contains(press->position().toPoint());
+        m_boxZoomsValues = box && (armed || held.testFlag(Qt::ControlModifier));
         m_plot->setSelectionRectMode(box ? QCP::srmCustom : QCP::srmNone);
         m_viewAtPress.reset();
         endWheelRun();

@@ -35,13 +35,23 @@ public:
     void showPreviousView();
     // The view "previous" left, as far as the last one before a new change.
     void showNextView();
+    // The next drag with the left button alone draws a box that zooms to its
+    // records and values, as one drawn with Ctrl+Shift; the mouse shows a
+    // cross over the plot until then.
+    void armBox();
+    bool boxArmed() const { return m_boxArmed; }
     // A new log: the whole of it, and nothing to go back to.
     void startAtWholeLog();
+    // A log read again: these records of it while it still covers them (see
+    // viewStillCovered()), else the whole log; nothing to go back to but the whole log.
+    void startAtRecords(ValueRange records);
 
     bool canShowPreviousView() const;
     bool canShowNextView() const { return m_history.canGoForward(); }
     // Whether the view shows less than the whole log, or values a box chose.
     bool canShowWholeLog() const;
+    // Whether the view shows fewer records than the whole log.
+    bool showsPartOfLog() const;
     const PlotView &view() const { return m_view; }
 
 Q_SIGNALS:
@@ -68,6 +78,7 @@ private:
     ViewHistory m_history;
     // A box drawn with Ctrl as well zooms the values too.
     bool m_boxZoomsValues = false;
+    bool m_boxArmed = false;
     // The view when the left button went down, so a drag is remembered once it moved the view.
     std::optional<PlotView> m_viewAtPress;
     QElapsedTimer m_sinceLastWheel;

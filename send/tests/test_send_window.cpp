@@ -1,4 +1,5 @@
 #include "accessible_controls.h"
+#include "accessible_events.h"
 #include "fake_toolkit.h"
 #include "message_packet.h"
 #include "port_lock.h"
@@ -181,10 +182,17 @@ void TestSendWindow::typedKeysAreFiltered()
     QFETCH(int, beeps);
     FakeToolkit fake;
     SendWindow form(u"/nonexistent"_s);
+    rcx::testing::AccessibleEvents events;
     form.show();
     QTest::keyClicks(textEntry(form), typed);
     QCOMPARE(textEntry(form)->text(), entry);
     QCOMPARE(fake.beeps, beeps);
+    // A screen reader is told each refusal the beep makes, with its reason.
+    const QStringList spoken = events.spokenFor(u"Text1"_s);
+    QCOMPARE(spoken.size(), beeps);
+    for (const QString &words : spoken)
+        QVERIFY2(words.contains(u"Refused: a message number is a whole number from 0 to 255."_s),
+                 qPrintable(words));
 }
 
 namespace {
@@ -823,6 +831,15 @@ void TestSendWindow::assistiveToolsNameEveryControl()
     QVERIFY2(walked.faults.isEmpty(), qPrintable(walked.faults.join(u'\n')));
     QCOMPARE(walked.names, (QStringList{u"Form1: PC Send Messages"_s, u"Text1: Value"_s, u"Command1: send"_s,
                                         u"Command2: Quit"_s}));
+    // The last number sent is read with its caption: the box is labelled by "Sended".
+    auto *sent = form.findChild<QLabel *>(u"Label1(2)"_s);
+    QVERIFY(sent);
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(sent);
+    QVERIFY(box);
+    QStringList labels;
+    for (const auto &[label, relation] : box->relations(QAccessible::Label))
+        labels.append(label->text(QAccessible::Name));
+    QCOMPARE(labels, QStringList{u"Sended"_s});
 }
 
 QTEST_MAIN(TestSendWindow)

@@ -1,5 +1,6 @@
 #include "send_window.h"
 
+#include "announcement.h"
 #include "entry_filter.h"
 #include "held_input.h"
 #include "label_font.h"
@@ -94,6 +95,8 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     m_sentCaptionLabel->setObjectName(u"Label1(1)"_s);
     m_lastSentLabel = addLabel(u"Value"_s, kLastSentPlace, LabelStyle{}.withSingleBorder());
     m_lastSentLabel->setObjectName(u"Label1(2)"_s);
+    // A screen reader reads the last number sent as "Sended"'s.
+    m_sentCaptionLabel->setBuddy(m_lastSentLabel);
     m_sendButton = addButton(u"send"_s, kSendPlace);
     m_sendButton->setObjectName(u"Command1"_s);
     m_quitButton = addButton(u"Quit"_s, kQuitPlace);
@@ -104,8 +107,12 @@ SendWindow::SendWindow(const QString &portName, QWidget *parent)
     setTabOrder({m_entry, m_sendButton, m_quitButton});
     // A refused edit leaves the text as it was and beeps once.
     m_entry->setValidator(new EntryValidator(m_entry));
-    m_entry->installEventFilter(new EntryKeyFilter([this] { beep(); }, m_entry));
-    connect(m_entry, &QLineEdit::inputRejected, this, [this] { beep(); });
+    m_entry->installEventFilter(new EntryKeyFilter([this] { refuse(); }, m_entry));
+    connect(m_entry, &QLineEdit::inputRejected, this, &SendWindow::refuse);
+    connect(m_entry, &QLineEdit::textChanged, this, [this] {
+        if (!m_entry->accessibleDescription().isEmpty())
+            m_entry->setAccessibleDescription({});
+    });
     m_heldInput = new HeldInput(this);
     connect(m_sendButton, &QPushButton::clicked, this, &SendWindow::sendMessage);
     connect(m_quitButton, &QPushButton::clicked, this, &SendWindow::quit);
@@ -140,7 +147,7 @@ void SendWindow::sendOnce()
     if (!packet.ok()) {
         // Only text set past the entry's filter can stand here. It is never
         // sent as some other number; selected, Backspace clears it.
-        beep();
+        refuse();
         m_entry->selectAll();
         m_entry->setFocus();
         return;
@@ -194,6 +201,15 @@ void SendWindow::showLastSent(const QString &text)
     m_lastSentLabel->setFont(font);
     m_lastSentLabel->setText(text);
     m_lastSentLabel->setToolTip(text);
+}
+
+// The beep says it to the ear; a screen reader also gets the reason (where
+// Qt has no announcements, as the entry's description until its text changes).
+void SendWindow::refuse()
+{
+    beep();
+    announce(m_entry, u"Refused: a message number is a whole number from 0 to 255."_s,
+             WithoutAnnouncements::DescribeControl);
 }
 
 void SendWindow::quit()

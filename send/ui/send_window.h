@@ -32,6 +32,8 @@ private Q_SLOTS:
 
 private:
     void sendOnce();
+    // Beeps, and tells a screen reader why.
+    void refuse();
     void showLastSent(const QString &text);
 
     QLabel *m_promptLabel = nullptr;
