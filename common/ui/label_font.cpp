@@ -37,13 +37,18 @@ bool scalesSmoothly(const QFont &font)
 // DirectWrite on a scaled screen): two engines for one face and size share
 // Qt's glyphs, and letters placed by the one's advances with the other's
 // glyphs stand unevenly ("m essage").
+#ifdef Q_OS_WIN
 QFont smoothed(QFont font)
 {
-#ifdef Q_OS_WIN
     font.setStyleStrategy(QFont::PreferAntialias);
-#endif
     return font;
 }
+#else
+QFont smoothed(const QFont &font)
+{
+    return font;
+}
+#endif
 
 // The ink a line of text leaves in the font on a screen of the scale given,
 // in grey levels summed.
