@@ -16,6 +16,9 @@ struct FileWrite {
     bool ok = false;
     QString path;   // the file that was (or should have been) written, as the caller named it
     QString reason; // the system's words for a failure; empty on success
+    // Failed only because another program has the file open and shares no
+    // writing with others (a reader, for a moment): worth trying again shortly.
+    bool held = false;
 };
 
 // Replaces the file at path with exactly content, or leaves it as it was.
@@ -39,11 +42,14 @@ struct FileWrite {
 // rest of the old line.
 // On Windows, where a replace fails while a reader holds the file and makes a
 // reader's open fail just after it, ShortLine rewrites every existing file of
-// up to 64 KiB in place, sharing reading, writing and deletion, the new line
-// padded with zero bytes to the old length before the cut, and makes a new
-// file whole under a second name, linked to the target's: a reader sees the
-// old line or the new one, either perhaps followed by zero bytes, and its
-// open never fails because of the writer.
+// up to 64 KiB in place (planInPlaceRewrite(): the new line padded with blanks
+// to the older length, then the cut), through a handle that shares reading,
+// writing and deletion and is open only for those writes; a new file is made
+// whole under a scratch name that goes when its handle closes, and gets the
+// target's name as a second link just before. A reader sees the old line or
+// the new one, whole, either perhaps followed by blanks. A program holding the
+// file without sharing its writing makes the write fail with held set, and
+// nothing is changed; no rename is tried there.
 FileWrite writeWholeFile(const QString &path, const QByteArray &content,
                          InPlaceRewrite mode = InPlaceRewrite::Never);
 

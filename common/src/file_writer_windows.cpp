@@ -6,18 +6,20 @@
 // rename fails while the host (or a virus scanner, an indexer) has the file
 // open without sharing its deletion, and just after it the host's own open
 // fails with a sharing violation while the renamed file's handle is still
-// open. So result.log's line goes over an existing file in place, through a
-// handle that shares reading, writing and deletion and asks for no deletion
-// itself, and a result.log not there yet is made by linking a whole scratch
-// file to its name: a reader's open never fails because of the writer.
+// open. So result.log's line goes over an existing file in place, and a
+// result.log not there yet is made by linking a whole scratch file to its
+// name. A reader that shares no writing (.NET's File.ReadAllText) has its open
+// refused while any handle with write access is open, so the one that writes
+// is opened for the writes alone; and while such a reader has the file open,
+// nothing can be written at all: the write says so (held) for the caller to
+// try again, rather than try a rename the reader would make fail too.
 #include "file_writer.h"
+#include "in_place_rewrite.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
-
-#include <algorithm>
 
 #include <windows.h>
 
@@ -29,17 +31,15 @@ namespace {
 
 // More links than this in a row are taken for a loop, as the system does.
 constexpr int kMaxLinkDepth = 40;
-// A program that opened the file without sharing its writing (some scanners
-// do, for a moment) is waited out this often, this long each time.
-constexpr int kSharingRetries = 20;
-constexpr DWORD kSharingRetryMs = 5;
+// A reader that shares no writing holds the file for well under a
+// millisecond per read: opens refused by it are tried again this often, a
+// millisecond apart, before the caller is told the file is held.
+constexpr int kSharingRetries = 3;
 // An existing file longer than a line's file is replaced whole, not rewritten.
 constexpr LONGLONG kInPlaceLimit = 64 * 1024;
-// A reader polling without pause has the file open most of the time: the
-// moments it has not are waited for this often, a millisecond apart.
-constexpr int kDropRetries = 200;
 // Names tried for a new file beside the target before giving up, should others hold them.
 constexpr int kScratchNameAttempts = 100;
+constexpr DWORD kShareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 struct Destination {
     QString path;   // the regular file (existing or not) that gets replaced
@@ -71,17 +71,35 @@ public:
     explicit Handle(HANDLE handle) : m_handle(handle) {}
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
-    ~Handle()
+    ~Handle() { close(); }
+    HANDLE get() const { return m_handle; }
+    bool isValid() const { return m_handle != INVALID_HANDLE_VALUE; }
+    void close()
     {
         if (isValid())
             CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
     }
-    HANDLE get() const { return m_handle; }
-    bool isValid() const { return m_handle != INVALID_HANDLE_VALUE; }
 
 private:
     HANDLE m_handle;
 };
+
+FileWrite failure(DWORD error)
+{
+    FileWrite result;
+    result.reason = qt_error_string(int(error));
+    return result;
+}
+
+// What a caller says of a file another program holds: its name, as the user knows it.
+FileWrite heldFailure(const Destination &destination)
+{
+    FileWrite result;
+    result.held = true;
+    result.reason = u"Another program has %1 open"_s.arg(QFileInfo(destination.path).fileName());
+    return result;
+}
 
 FileWrite replaceWhole(const Destination &destination, const QByteArray &content)
 {
@@ -108,11 +126,10 @@ FileWrite replaceWhole(const Destination &destination, const QByteArray &content
 
 DWORD setEnd(HANDLE file, LONGLONG length)
 {
-    LARGE_INTEGER position = {};
-    position.QuadPart = length;
-    if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN) || !SetEndOfFile(file))
-        return GetLastError();
-    return ERROR_SUCCESS;
+    FILE_END_OF_FILE_INFO end = {};
+    end.EndOfFile.QuadPart = length;
+    return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) ? ERROR_SUCCESS
+                                                                                 : GetLastError();
 }
 
 DWORD writeAt(HANDLE file, LONGLONG offset, const QByteArray &bytes)
@@ -136,68 +153,87 @@ QByteArray readAll(HANDLE file, LONGLONG size, DWORD &error)
     return bytes;
 }
 
-// Opens the existing file for the rewrite, sharing everything; a link or a
-// device found there meanwhile is not written. ERROR_FILE_NOT_FOUND when the
-// file is gone or is no longer a plain one: it is then replaced whole.
-HANDLE openForRewrite(const QString &path, DWORD &error)
+// Tries the open again a few times while a reader that shares no writing refuses it.
+template <typename Open> HANDLE openShared(const Open &open, DWORD &error)
 {
-    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
     for (int attempt = 0;; ++attempt) {
-        HANDLE file =
-            CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        HANDLE file = open();
         error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-        if (error != ERROR_SHARING_VIOLATION || attempt == kSharingRetries) {
-            BY_HANDLE_FILE_INFORMATION information = {};
-            if (error == ERROR_SUCCESS &&
-                (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
-                 (information.dwFileAttributes &
-                  (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))) {
-                CloseHandle(file);
-                error = ERROR_FILE_NOT_FOUND;
-                return INVALID_HANDLE_VALUE;
-            }
+        if (error != ERROR_SHARING_VIOLATION || attempt == kSharingRetries)
             return file;
-        }
-        Sleep(kSharingRetryMs);
+        Sleep(1);
     }
 }
 
-// The line over the existing file, so that a reader polling it only ever sees
-// the older line, the new one, or either followed by zero bytes:
-//  - a longer line first lengthens the file with zero bytes, written so that
-//    a full disk shows before anything of the older line is touched (and the
-//    file is cut back to its length);
-//  - the line then goes over the start in one write, padded with zero bytes
-//    to the older length, and the file is cut to the line and flushed.
-// A failed write puts the older content back.
-DWORD rewriteInPlace(HANDLE file, const QByteArray &content)
+// Only the cheap questions: the file's full information asks for its
+// volume's too, which takes wine half a millisecond.
+bool isPlainFile(HANDLE file)
 {
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file, &size))
-        return GetLastError();
-    DWORD error = ERROR_SUCCESS;
-    const QByteArray older = readAll(file, size.QuadPart, error);
-    if (error != ERROR_SUCCESS)
-        return error;
-    const LONGLONG length = content.size();
-    if (older.size() < length) {
-        error = writeAt(file, older.size(), QByteArray(qsizetype(length) - older.size(), '\0'));
-        if (error != ERROR_SUCCESS) {
-            setEnd(file, older.size());
-            return error;
-        }
+    FILE_BASIC_INFO basic = {};
+    return GetFileType(file) == FILE_TYPE_DISK &&
+           GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) &&
+           !(basic.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+enum class Rewrite { Done, Failed, Held, NotThere, TooLong };
+
+Rewrite refusal(DWORD error)
+{
+    switch (error) {
+    case ERROR_SHARING_VIOLATION: return Rewrite::Held;
+    case ERROR_FILE_NOT_FOUND: return Rewrite::NotThere;
+    default: return Rewrite::Failed;
     }
-    error =
-        writeAt(file, 0, content + QByteArray(std::max<qsizetype>(older.size() - content.size(), 0), '\0'));
-    if (error == ERROR_SUCCESS)
-        error = setEnd(file, length);
-    if (error == ERROR_SUCCESS && !FlushFileBuffers(file))
+}
+
+// The line over the existing file, as planInPlaceRewrite() lays it out. The
+// older content is read first, through a handle that only reads (which no
+// reader refuses); the handle that writes is opened from it (so it is the
+// same file) only for the writes and the cut. A failed write puts the older
+// content back. The line is left to the system's cache, which every reader
+// reads from: forcing it to the disk would keep the file from a reader that
+// shares no writing many times as long.
+Rewrite rewriteInPlace(const std::wstring &name, const QByteArray &content, DWORD &error)
+{
+    const Handle reader(openShared(
+        [&name] {
+            return CreateFileW(name.c_str(), GENERIC_READ, kShareEverything, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        },
+        error));
+    if (!reader.isValid())
+        return refusal(error);
+    // A link or a device found there meanwhile is not written.
+    if (!isPlainFile(reader.get()))
+        return Rewrite::NotThere;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(reader.get(), &size)) {
         error = GetLastError();
-    if (error != ERROR_SUCCESS && writeAt(file, 0, older) == ERROR_SUCCESS)
-        setEnd(file, older.size());
-    return error;
+        return Rewrite::Failed;
+    }
+    if (size.QuadPart > kInPlaceLimit)
+        return Rewrite::TooLong;
+    const QByteArray older = readAll(reader.get(), size.QuadPart, error);
+    if (error != ERROR_SUCCESS)
+        return Rewrite::Failed;
+    const RewritePlan plan = planInPlaceRewrite(older.size(), content);
+
+    Handle writer(openShared(
+        [&reader] { return ReOpenFile(reader.get(), GENERIC_WRITE, kShareEverything, 0); }, error));
+    if (!writer.isValid())
+        return refusal(error);
+    for (const RewriteWrite &write : plan.writes) {
+        error = writeAt(writer.get(), write.offset, write.bytes);
+        if (error != ERROR_SUCCESS)
+            break;
+    }
+    // The writes leave the file as long as the longer line: only a shorter one needs the cut.
+    if (error == ERROR_SUCCESS && plan.length < older.size())
+        error = setEnd(writer.get(), plan.length);
+    if (error != ERROR_SUCCESS && writeAt(writer.get(), 0, older) == ERROR_SUCCESS)
+        setEnd(writer.get(), older.size());
+    writer.close();
+    return error == ERROR_SUCCESS ? Rewrite::Done : Rewrite::Failed;
 }
 
 QString scratchPath(const QString &target)
@@ -209,78 +245,72 @@ QString scratchPath(const QString &target)
     return QDir::toNativeSeparators(path);
 }
 
-// A new file beside the target holding the content, under a fresh name; a
-// failed write removes it.
-DWORD makeScratch(const QString &target, const QByteArray &content, std::wstring &scratch)
-{
-    DWORD error = ERROR_FILE_EXISTS;
-    for (int attempt = 0; attempt < kScratchNameAttempts && error == ERROR_FILE_EXISTS; ++attempt) {
-        scratch = scratchPath(target).toStdWString();
-        HANDLE file = CreateFileW(scratch.c_str(), GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            error = GetLastError();
-            continue;
-        }
-        error = content.isEmpty() ? ERROR_SUCCESS : writeAt(file, 0, content);
-        if (error == ERROR_SUCCESS && !FlushFileBuffers(file))
-            error = GetLastError();
-        CloseHandle(file);
-        if (error != ERROR_SUCCESS)
-            DeleteFileW(scratch.c_str());
-        return error;
-    }
-    return error;
-}
-
-// Drops the scratch file's name once the result has its own. Deleting it
-// would open the file for deletion, and for that moment a reader's open of
-// the result (the same file) would be refused; an empty file renamed over the
-// name instead removes it without that, and the system refuses it only while
-// a reader has the file open, so it is tried again meanwhile. Should that
-// never succeed, the name is deleted after all.
-void dropScratchName(const QString &target, const std::wstring &scratch)
-{
-    std::wstring empty;
-    if (makeScratch(target, QByteArray(), empty) == ERROR_SUCCESS) {
-        for (int attempt = 0; attempt <= kDropRetries; ++attempt) {
-            if (MoveFileExW(empty.c_str(), scratch.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-                DeleteFileW(scratch.c_str());
-                return;
-            }
-            const DWORD error = GetLastError();
-            if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
-                break;
-            Sleep(1);
-        }
-        DeleteFileW(empty.c_str());
-    }
-    DeleteFileW(scratch.c_str());
-}
+enum class Creation { Done, Failed, ThereMeanwhile, NoLinks };
 
 // A result file not there yet appears whole: the content goes to a scratch
-// file, which then gets the result's name as a second link (on a file system
-// without links, it is renamed into place).
-FileWrite createLineFile(const Destination &destination, const QByteArray &content)
+// file beside it, which the system deletes when its handle closes, however
+// the program ends; the scratch file gets the result's name as a second link
+// just before, which outlives it.
+Creation createLineFile(const QString &target, const QByteArray &content, DWORD &error)
 {
-    FileWrite result;
     std::wstring scratch;
-    DWORD error = makeScratch(destination.path, content, scratch);
-    const std::wstring target = QDir::toNativeSeparators(destination.path).toStdWString();
-    if (error == ERROR_SUCCESS) {
-        if (CreateHardLinkW(target.c_str(), scratch.c_str(), nullptr)) {
-            dropScratchName(destination.path, scratch);
-        } else if (!MoveFileExW(scratch.c_str(), target.c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            error = GetLastError();
-            DeleteFileW(scratch.c_str());
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    error = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < kScratchNameAttempts && error == ERROR_FILE_EXISTS; ++attempt) {
+        scratch = scratchPath(target).toStdWString();
+        opened = CreateFileW(scratch.c_str(), GENERIC_WRITE | DELETE, kShareEverything, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        error = opened == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    }
+    if (error != ERROR_SUCCESS)
+        return Creation::Failed;
+    const Handle file(opened);
+    error = content.isEmpty() ? ERROR_SUCCESS : writeAt(file.get(), 0, content);
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(file.get()))
+        error = GetLastError();
+    if (error != ERROR_SUCCESS)
+        return Creation::Failed;
+    const std::wstring name = QDir::toNativeSeparators(target).toStdWString();
+    if (CreateHardLinkW(name.c_str(), scratch.c_str(), nullptr))
+        return Creation::Done;
+    error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return Creation::ThereMeanwhile;
+    if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED)
+        return Creation::NoLinks;
+    return Creation::Failed;
+}
+
+// result.log's line: in place over an existing file, or made whole where
+// there is none. A file made or removed by another program meanwhile is met
+// as it then is, a few times at most.
+FileWrite writeLineFile(const Destination &destination, const QByteArray &content)
+{
+    const std::wstring name = QDir::toNativeSeparators(destination.path).toStdWString();
+    bool exists = destination.exists;
+    DWORD error = ERROR_SUCCESS;
+    for (int turn = 0; turn < 3; ++turn, exists = !exists) {
+        if (exists) {
+            switch (rewriteInPlace(name, content, error)) {
+            case Rewrite::Done: return {true, QString(), QString()};
+            case Rewrite::Held: return heldFailure(destination);
+            case Rewrite::Failed: return failure(error);
+            case Rewrite::TooLong: return replaceWhole(destination, content);
+            case Rewrite::NotThere:
+                if (!QFileInfo(destination.path).isFile() && QFileInfo::exists(destination.path))
+                    return failure(ERROR_FILE_NOT_FOUND); // a link or a device now: left alone
+                break;
+            }
+        } else {
+            switch (createLineFile(destination.path, content, error)) {
+            case Creation::Done: return {true, QString(), QString()};
+            case Creation::Failed: return failure(error);
+            case Creation::NoLinks: return replaceWhole(destination, content);
+            case Creation::ThereMeanwhile: break;
+            }
         }
     }
-    result.ok = error == ERROR_SUCCESS;
-    if (!result.ok)
-        result.reason = qt_error_string(int(error));
-    return result;
+    return failure(error == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : error);
 }
 
 } // namespace
@@ -288,34 +318,14 @@ FileWrite createLineFile(const Destination &destination, const QByteArray &conte
 FileWrite writeWholeFile(const QString &path, const QByteArray &content, InPlaceRewrite mode)
 {
     FileWrite result;
-    result.path = path;
     const Destination destination = destinationOf(path);
-    if (!destination.reason.isEmpty()) {
+    if (!destination.reason.isEmpty())
         result.reason = destination.reason;
-        return result;
-    }
-    if (mode == InPlaceRewrite::ShortLine && destination.exists) {
-        DWORD error = ERROR_SUCCESS;
-        const Handle file(openForRewrite(destination.path, error));
-        LARGE_INTEGER size = {};
-        if (file.isValid() && GetFileSizeEx(file.get(), &size) && size.QuadPart <= kInPlaceLimit) {
-            error = rewriteInPlace(file.get(), content);
-            result.ok = error == ERROR_SUCCESS;
-            if (!result.ok)
-                result.reason = qt_error_string(int(error));
-            return result;
-        }
-        // Held without its writing shared: a replace is all that is left to try.
-        if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND && error != ERROR_SHARING_VIOLATION) {
-            result.reason = qt_error_string(int(error));
-            return result;
-        }
-    }
-    const FileWrite replaced = mode == InPlaceRewrite::ShortLine && !destination.exists
-                                   ? createLineFile(destination, content)
-                                   : replaceWhole(destination, content);
-    result.ok = replaced.ok;
-    result.reason = replaced.reason;
+    else if (mode == InPlaceRewrite::ShortLine)
+        result = writeLineFile(destination, content);
+    else
+        result = replaceWhole(destination, content);
+    result.path = path;
     return result;
 }
 

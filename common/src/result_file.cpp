@@ -25,7 +25,7 @@ ResultWrite writeResultFile(const QString &text, const QString &path)
     // Where the folder takes no new file, the line is written over the
     // existing one in place: the host then still reads a whole line.
     const FileWrite write = writeWholeFile(path, line, InPlaceRewrite::ShortLine);
-    return {write.ok, write.path, write.reason};
+    return {write.ok, write.path, write.reason, write.held};
 }
 
 ResultWrite writeResultLine(const QString &text, ResultPlace place)

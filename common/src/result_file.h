@@ -12,8 +12,9 @@ enum class ResultPlace {
 
 struct ResultWrite {
     bool ok = false;
-    QString path;   // the file that was (or should have been) written
-    QString reason; // the system's words for a failure; empty on success
+    QString path;      // the file that was (or should have been) written
+    QString reason;    // the system's words for a failure; empty on success
+    bool held = false; // failed only because another program holds the file for now (Windows)
 };
 
 inline constexpr char kResultFileName[] = "result.log";
@@ -28,7 +29,9 @@ QString resultFilePath(ResultPlace place);
 // Where the folder takes no new file but result.log is writable, the line is
 // written over the old one in place, so that the result still reaches the host;
 // on Windows an existing result.log is always rewritten so, for a host that
-// polls it or a program that holds it open (see writeWholeFile()).
+// polls it or a program that holds it open (see writeWholeFile()), and a
+// reader that shares no writing makes the write fail with held set while it
+// has the file open.
 ResultWrite writeResultLine(const QString &text, ResultPlace place);
 
 // The same, into an explicit path; the programs go through the overload above.

@@ -97,8 +97,11 @@ void TestFileWriterWindows::newFileAppearsWholeWithNothingBeside()
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("stop\r\n"));
 }
 
-// A program that shares no writing leaves the writer nothing it may do: it
-// says why, and the older line stays byte for byte.
+// A program that shares no writing (.NET's File.ReadAllText) leaves the
+// writer nothing it may do while it holds the file: the write says that the
+// file is held, for the caller to try again, tries no rename (which the hold
+// would make fail too), and the older line stays byte for byte. Once the
+// hold ends, the line goes in.
 void TestFileWriterWindows::readerSharingNoWritingKeepsTheOlderLine()
 {
     WorkingDirectory dir;
@@ -108,10 +111,15 @@ void TestFileWriterWindows::readerSharingNoWritingKeepsTheOlderLine()
         QVERIFY(holder.isOpen());
         const ResultWrite write = writeResultFile(u"yes"_s, dir.filePath(u"result.log"_s));
         QVERIFY(!write.ok);
-        QVERIFY(!write.reason.isEmpty());
+        QVERIFY(write.held);
+        QCOMPARE(write.reason, u"Another program has result.log open"_s);
+        QCOMPARE(holder.readAll(), QByteArray("older\r\n"));
+        QCOMPARE(namesIn(dir.path()), QStringList{u"result.log"_s});
     }
     QCOMPARE(dir.read(u"result.log"_s), QByteArray("older\r\n"));
-    QCOMPARE(namesIn(dir.path()), QStringList{u"result.log"_s});
+    const ResultWrite write = writeResultFile(u"yes"_s, dir.filePath(u"result.log"_s));
+    QVERIFY2(write.ok, qPrintable(write.reason));
+    QCOMPARE(dir.read(u"result.log"_s), QByteArray("yes\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestFileWriterWindows)

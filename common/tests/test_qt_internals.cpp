@@ -25,10 +25,6 @@
 
 #include <cerrno>
 #endif
-#ifdef Q_OS_WIN
-#include <private/qfont_p.h>
-#include <private/qfontengine_p.h>
-#endif
 
 using namespace Qt::StringLiterals;
 namespace internals = rcx::qt_internals;
@@ -44,7 +40,6 @@ private Q_SLOTS:
     void serialPortWordsItsOpenErrorAsTheSystem_data();
     void serialPortWordsItsOpenErrorAsTheSystem();
     void windowsStylePulsesTheDefaultButton();
-    void verticalHintingDrawsThroughDirectWrite();
 
 private:
     // Windows' own platform and style, where the test runs on them (-platform windows).
@@ -127,29 +122,6 @@ void TestQtInternals::windowsStylePulsesTheDefaultButton()
     QTRY_VERIFY2(pulsing(), "the default button has no running QWindowsVistaPulse");
 }
 
-// The face the captions fall back to is drawn by DirectWrite's engine once it
-// asks for vertical hinting only.
-void TestQtInternals::verticalHintingDrawsThroughDirectWrite()
-{
-#ifndef Q_OS_WIN
-    QSKIP("DirectWrite is Windows' own");
-#else
-    if (!onWindowsPlatform())
-        QSKIP("the fonts are Windows' own on Windows' own platform only");
-    QFont font(u"Tahoma"_s);
-    font.setPointSizeF(8.25);
-    internals::drawThroughDirectWrite(font);
-    QFontEngine *engine = QFontPrivate::get(font)->engineForScript(QChar::Script_Common);
-    QVERIFY(engine);
-    // The face itself is the first of those its fallbacks are tried in.
-    if (engine->type() == QFontEngine::Multi) {
-        auto *faces = static_cast<QFontEngineMulti *>(engine);
-        faces->ensureEngineAt(0);
-        engine = faces->engine(0);
-    }
-    QCOMPARE(engine->type(), QFontEngine::DirectWrite);
-#endif
-}
 
 QTEST_MAIN(TestQtInternals)
 #include "test_qt_internals.moc"

@@ -2,6 +2,7 @@
 
 #include "button_pulse.h"
 #include "label_font.h"
+#include "result_delivery.h"
 #include "toolkit.h"
 #include "twips.h"
 
@@ -41,6 +42,8 @@ Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips, 
     resize(twipsSize(clientWidthTwips, clientHeightTwips));
     installEventFilter(this);
     stopButtonPulses();
+    m_results = new ResultDelivery(this);
+    connect(m_results, &ResultDelivery::failed, this, &Form::showWriteFailure);
 }
 
 Form::~Form() = default;
@@ -175,11 +178,21 @@ void Form::terminate()
 
 bool Form::writeResult(const QString &text, ResultPlace place)
 {
-    const ResultWrite write = writeResultLine(text, place);
+    const ResultWrite write = m_results->deliver(text, place);
     if (!write.ok)
-        showMessage(u"The result could not be written to %1: %2"_s.arg(QDir::toNativeSeparators(write.path),
-                                                                       write.reason));
+        showWriteFailure(write);
     return write.ok;
+}
+
+void Form::postResult(const QString &text, ResultPlace place)
+{
+    m_results->post(text, place);
+}
+
+void Form::showWriteFailure(const ResultWrite &write)
+{
+    showMessage(u"The result could not be written to %1: %2"_s.arg(QDir::toNativeSeparators(write.path),
+                                                                   write.reason));
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
@@ -239,6 +252,12 @@ void Form::showEvent(QShowEvent *event)
         else if (m_keyPreview)
             setFocus(Qt::OtherFocusReason);
     }
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    m_results->finish();
+    QWidget::closeEvent(event);
 }
 
 } // namespace rcx

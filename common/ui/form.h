@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace rcx {
 
+class ResultDelivery;
+
 // The window class every program's one window derives from: a top-level
 // window with a caption and a client area given in twips, controls placed in
 // twips, default and cancel buttons and a key preview. Modal dialogs, the
@@ -72,16 +74,24 @@ protected:
     bool terminated() const { return m_terminated; }
 
     // Writes the result file; a failure is shown in a message box naming the
-    // file and the reason, and reported as false.
+    // file and the reason, and reported as false. Another program's hold on
+    // the file is waited out first, the window painting meanwhile; only a
+    // hold that outlasts the wait is such a failure.
     bool writeResult(const QString &text, ResultPlace place);
+    // The same without waiting: the line is written now or once the hold
+    // ends, and a newer line posted meanwhile takes the place of one still
+    // waiting. A line still waiting when the window closes is written first.
+    void postResult(const QString &text, ResultPlace place);
 
     // Watches the keys of the window and its controls. A window that filters
     // a control's keys itself calls this first: true means the key was taken
     // here (by the default or cancel button) and the control never gets it.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showWriteFailure(const ResultWrite &write);
     bool handleKey(QWidget *receiver, QKeyEvent *event);
     bool isFirstDelivery(QWidget *receiver) const;
     void watchKeysOfEveryControl();
@@ -89,6 +99,7 @@ private:
     QPushButton *m_defaultButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QWidget *m_firstInTabOrder = nullptr;
+    ResultDelivery *m_results = nullptr;
     bool m_keyPreview = false;
     bool m_terminated = false;
     bool m_shownOnce = false;

@@ -1,12 +1,17 @@
 #include "label_font.h"
 
-#include "qt_internals.h"
-
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 namespace rcx {
 
@@ -25,6 +30,49 @@ bool scalesSmoothly(const QFont &font)
     return QFontDatabase::isSmoothlyScalable(drawn.family(), drawn.styleName());
 }
 
+// Smoothed on Windows, so that GDI draws a face's outlines rather than the
+// bitmaps it may carry for some sizes (wine's Tahoma has such, with gaps in
+// their strokes, and cut tops). The hinting is left as Qt's default, so that
+// every text of a program is set by one font engine (GDI at 96 dpi,
+// DirectWrite on a scaled screen): two engines for one face and size share
+// Qt's glyphs, and letters placed by the one's advances with the other's
+// glyphs stand unevenly ("m essage").
+#ifdef Q_OS_WIN
+QFont smoothed(QFont font)
+{
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+#else
+QFont smoothed(const QFont &font)
+{
+    return font;
+}
+#endif
+
+// The ink a line of text leaves in the font on a screen of the scale given,
+// in grey levels summed.
+qint64 inkOf(const QFont &font, const QString &text, qreal scale)
+{
+    const QFontMetrics metrics(font);
+    QImage image(QSize(metrics.horizontalAdvance(text) + 4, metrics.height() + 4) * scale,
+                 QImage::Format_Grayscale8);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(2, 2 + metrics.ascent(), text);
+    painter.end();
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            ink += 255 - line[x];
+    }
+    return ink;
+}
+
 } // namespace
 
 QFont scalableSansFont(double pointSize, bool bold)
@@ -38,13 +86,10 @@ QFont scalableSansFont(double pointSize, bool bold)
             break;
         }
     }
-    // Outlines at every size: wine's Tahoma carries bitmaps for some sizes,
-    // with gaps in their strokes.
-    qt_internals::drawThroughDirectWrite(font);
 #endif
     font.setPointSizeF(pointSize);
     font.setBold(bold);
-    return font;
+    return smoothed(font);
 }
 
 QFont labelFont(QStringView family, double pointSize, bool bold)
@@ -54,7 +99,7 @@ QFont labelFont(QStringView family, double pointSize, bool bold)
     QFont font(family.toString());
     font.setPointSizeF(pointSize);
     font.setBold(bold);
-    return font;
+    return smoothed(font);
 }
 
 QFont scalableFont(QStringView family, double pointSize, bool bold)
@@ -98,17 +143,74 @@ QFont shrinkFontToFit(QFont font, const std::function<bool(const QFont &)> &fits
     return font;
 }
 
+bool drawsBold(const QFont &font, qreal scale)
+{
+    if (!font.bold())
+        return false;
+    // Asked once per face and size: the answer is the face's.
+    static QHash<QString, bool> answers;
+    const QFontInfo drawn(font);
+    const QString key =
+        u"%1/%2/%3/%4"_s.arg(drawn.family(), drawn.styleName()).arg(drawn.pixelSize()).arg(scale);
+    const auto known = answers.constFind(key);
+    if (known != answers.constEnd())
+        return *known;
+    // Bold stems are about half as wide again as regular ones.
+    static const QString kSample = u"Hlmnoe"_s;
+    QFont regular = font;
+    regular.setBold(false);
+    const bool bold = inkOf(font, kSample, scale) * 100 >= inkOf(regular, kSample, scale) * 115;
+    answers.insert(key, bold);
+    return bold;
+}
+
+namespace {
+
+// Draws a label's caption in the regular face twice, one pixel apart, as the
+// system itself emboldens a face that has no bold: for a face whose bold is
+// no heavier than its regular (wine's Tahoma Bold has regular outlines, and
+// bold bitmaps up to 16 pixels only).
+class StruckTwice : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (event->type() != QEvent::Paint || !label || label->frameShape() != QFrame::NoFrame)
+            return false;
+        QPainter painter(label);
+        QFont regular = label->font();
+        regular.setBold(false);
+        painter.setFont(regular);
+        painter.setPen(label->palette().color(label->foregroundRole()));
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect box = label->contentsRect();
+        painter.drawText(box, flags, label->text());
+        painter.drawText(box.translated(1, 0), flags, label->text());
+        return true;
+    }
+};
+
+} // namespace
+
 void fitFontToBox(QLabel *label)
 {
     label->setFont(
         shrinkFontToFit(label->font(), [label](const QFont &font) { return fitsInside(label, font); }));
+    if (label->font().bold() && !drawsBold(label->font(), label->devicePixelRatioF())) {
+        static StruckTwice *const struckTwice = new StruckTwice(QCoreApplication::instance());
+        label->installEventFilter(struckTwice);
+    }
 }
 
 void fitFontToButton(QPushButton *button)
 {
     // Room for the bevel and a little air on either side of the caption.
     constexpr int kMargin = 10;
-    button->setFont(shrinkFontToFit(button->font(), [button](const QFont &font) {
+    button->setFont(shrinkFontToFit(smoothed(button->font()), [button](const QFont &font) {
         return QFontMetricsF(font).horizontalAdvance(button->text()) <= button->width() - kMargin;
     }));
 }

@@ -78,8 +78,15 @@ inline constexpr double kSmallestCaptionPointSize = 5.0;
 QFont shrinkFontToFit(QFont font, const std::function<bool(const QFont &)> &fits,
                       double smallestPointSize = kSmallestCaptionPointSize);
 
+// Whether the bold font draws heavier than its regular on a screen of that
+// scale (device pixels to a logical one): not where a face's bold is bold
+// only by name (wine's Tahoma Bold, above 12 pixels).
+bool drawsBold(const QFont &font, qreal scale);
+
 // Shrinks the label's font until its caption, wrapped within the label's
-// width, fits its box whole; a font that fits already is kept.
+// width, fits its box whole; a font that fits already is kept. A bold font
+// whose face does not draw it heavier has its caption struck twice, a pixel
+// apart, as the system emboldens a face without a bold.
 void fitFontToBox(QLabel *label);
 
 // Shrinks the button's font until its caption fits on the button.

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFont>
 #include <QLineEdit>
 #include <QMetaObject>
 
@@ -36,15 +35,6 @@ bool runPrintDialogCheck(QDialog &dialog)
 bool isDefaultButtonPulse(const QAbstractAnimation &animation)
 {
     return QByteArrayView(animation.metaObject()->className()) == "QWindowsVistaPulse";
-}
-
-void drawThroughDirectWrite(QFont &font)
-{
-#ifdef Q_OS_WIN
-    font.setHintingPreference(QFont::PreferVerticalHinting);
-#else
-    Q_UNUSED(font);
-#endif
 }
 
 } // namespace rcx::qt_internals

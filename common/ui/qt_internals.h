@@ -2,17 +2,16 @@
 
 // Everything the windows rely on inside Qt beyond its public API, in one
 // place: widget names, a private slot and a class name that Qt may change in
-// any release, and a setting whose effect Qt does not promise. The logic
-// libraries' part is in qt_core_internals.h. test_qt_internals checks each
-// wherever it is expected (Qt's own print dialog on Linux, Windows' style
-// and fonts in the Windows build) and fails there when one is gone.
+// any release. The logic libraries' part is in qt_core_internals.h.
+// test_qt_internals checks each wherever it is expected (Qt's own print
+// dialog on Linux, Windows' style in the Windows build) and fails there when
+// one is gone.
 #include "qt_core_internals.h"
 
 class QAbstractAnimation;
 class QComboBox;
 class QDialog;
 class QDialogButtonBox;
-class QFont;
 class QLineEdit;
 
 namespace rcx::qt_internals {
@@ -43,10 +42,5 @@ bool runPrintDialogCheck(QDialog &dialog);
 // Windows' own style ("windowsvista") runs as a child of the button.
 bool isDefaultButtonPulse(const QAbstractAnimation &animation);
 
-// Asks Qt to draw the font through DirectWrite rather than GDI on Windows:
-// outlines at every size, where GDI draws the bitmaps a face may carry for
-// some sizes instead. Qt takes DirectWrite for a font that asks for vertical
-// hinting only. Nothing changes on other systems.
-void drawThroughDirectWrite(QFont &font);
 
 } // namespace rcx::qt_internals

@@ -11,6 +11,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using rcx::keyboard::KeyboardWindow;
@@ -118,6 +123,38 @@ private:
     const WorkingDirectory &m_dir;
 };
 
+#ifdef Q_OS_WIN
+// A host's hold on result.log as .NET's File.ReadAllText makes it: reading,
+// sharing reading only, so that no writer may open the file meanwhile. It
+// lets go after the given time, while the window's event loop runs.
+class DenyingReader
+{
+public:
+    DenyingReader(const QString &path, std::chrono::milliseconds hold)
+        : m_handle(CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ,
+                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+        m_release.setSingleShot(true);
+        m_release.callOnTimeout([this] { release(); });
+        m_release.start(hold);
+    }
+    DenyingReader(const DenyingReader &) = delete;
+    DenyingReader &operator=(const DenyingReader &) = delete;
+    ~DenyingReader() { release(); }
+    bool isHolding() const { return m_handle != INVALID_HANDLE_VALUE; }
+    void release()
+    {
+        if (isHolding())
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_handle;
+    QTimer m_release;
+};
+#endif
+
 QRect pixels(int left, int top, int width, int height)
 {
     return rcx::toPixels({left, top, width, height});
@@ -145,6 +182,10 @@ private Q_SLOTS:
     void closeBoxWritesNothing_data();
     void closeBoxWritesNothing();
     void failedWriteIsShownAndKeysGoOn();
+#ifdef Q_OS_WIN
+    void readerThatSharesNoWritingIsWaitedOut();
+    void holdBeyondTheWaitIsSaid();
+#endif
     void assistiveToolsNameEveryControl();
     void screenReadersHearEachOrder_data();
     void screenReadersHearEachOrder();
@@ -433,6 +474,67 @@ void TestKeyboardWindow::failedWriteIsShownAndKeysGoOn()
     QCOMPARE(dir.read(kResult), QByteArray("down\r\n"));
     QCOMPARE(statusLabel(form)->text(), u"sending 'down'"_s);
 }
+
+#ifdef Q_OS_WIN
+// While a host holds the file for 300 ms, keys go on being taken (the status
+// line follows each), nothing is said, and once the hold ends the newest
+// word lands; Esc then waits for its own write before the program ends.
+void TestKeyboardWindow::readerThatSharesNoWritingIsWaitedOut()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(kResult, "stop\r\n");
+    KeyboardWindow form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const DenyingReader host(dir.filePath(kResult), std::chrono::milliseconds(300));
+    QVERIFY(host.isHolding());
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Right}) {
+        pressKey(key);
+        QTest::qWait(20);
+    }
+    QCOMPARE(statusLabel(form)->text(), u"sending 'right'"_s);
+    QVERIFY(host.isHolding());
+    QCOMPARE(dir.read(kResult), QByteArray("stop\r\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(!host.isHolding(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(dir.read(kResult), QByteArray("right\r\n"), 1000);
+    QVERIFY(fake.messages.isEmpty());
+
+    const DenyingReader again(dir.filePath(kResult), std::chrono::milliseconds(300));
+    QVERIFY(again.isHolding());
+    pressKey(Qt::Key_Escape, {}, u"\x1b"_s);
+    QVERIFY(!again.isHolding());
+    QCOMPARE(dir.read(kResult), QByteArray("-1\r\n"));
+    QCOMPARE(fake.terminations, 1);
+    QVERIFY(fake.messages.isEmpty());
+}
+
+// A hold that outlasts the wait is said once, in words that name the
+// reason; the keys after it write again.
+void TestKeyboardWindow::holdBeyondTheWaitIsSaid()
+{
+    FakeToolkit fake;
+    WorkingDirectory dir;
+    dir.write(kResult, "stop\r\n");
+    KeyboardWindow form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    {
+        const DenyingReader host(dir.filePath(kResult), std::chrono::milliseconds(3500));
+        pressKey(Qt::Key_Up);
+        QTest::qWait(2500);
+        QVERIFY(fake.messages.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(fake.messages.size(), 1, 1500);
+        QCOMPARE(fake.messages.first(),
+                 u"The result could not be written to %1: Another program has result.log open"_s.arg(
+                     QDir::toNativeSeparators(dir.filePath(kResult))));
+        QCOMPARE(dir.read(kResult), QByteArray("stop\r\n"));
+    }
+    pressKey(Qt::Key_Down);
+    QCOMPARE(dir.read(kResult), QByteArray("down\r\n"));
+    QCOMPARE(fake.messages.size(), 1);
+}
+#endif
 
 void TestKeyboardWindow::assistiveToolsNameEveryControl()
 {

@@ -77,9 +77,17 @@ KeyboardWindow::KeyboardWindow(QWidget *parent)
 void KeyboardWindow::previewKeyDown(QKeyEvent *event)
 {
     const auto key = Qt::Key(event->key());
-    sendOrder(orderWordForKeyDown(key));
-    if (key == kEndOfControlKey)
-        terminate();
+    if (key != kEndOfControlKey) {
+        sendOrder(orderWordForKeyDown(key));
+        return;
+    }
+    // The end of control is the last word: it is written, or said to have
+    // failed, before the program ends.
+    const QString word = orderWordForKeyDown(key);
+    m_statusLabel->setText(sendingStatus(word));
+    m_statusLabel->repaint();
+    writeResult(word, ResultPlace::WorkingDirectory);
+    terminate();
 }
 
 void KeyboardWindow::previewCharacter(QKeyEvent *event)
@@ -91,7 +99,10 @@ void KeyboardWindow::previewCharacter(QKeyEvent *event)
 void KeyboardWindow::sendOrder(const QString &word)
 {
     m_statusLabel->setText(sendingStatus(word));
-    writeResult(word, ResultPlace::WorkingDirectory);
+    // Written at once, or as soon as another program's hold on the file
+    // ends, the newest word then taking the place of one still waiting: keys
+    // keep coming meanwhile, and the last one's word lands.
+    postResult(word, ResultPlace::WorkingDirectory);
     // Painted only once the file is replaced, so the host gets the word first;
     // painted here rather than later because keys can arrive faster than the
     // event loop gets round to painting.

@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +68,102 @@ QString faceFault(const QWidget &control)
     return kWindowsFaces.contains(drawn.family()) ? QString() : u"drawn in %1"_s.arg(drawn.family());
 }
 
+// The caption as drawn: which columns of the label hold ink, and how much,
+// against the background it is drawn on.
+struct Drawn {
+    QList<bool> inkedColumns;
+    qint64 ink = 0; // grey levels off the background, summed
+};
+
+Drawn drawnCaption(QLabel &label)
+{
+    const QImage image = label.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    // The background is the colour most of the label shows.
+    QHash<uchar, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.constScanLine(y)[x]];
+    }
+    const uchar background =
+        std::max_element(counts.constKeyValueBegin(), counts.constKeyValueEnd(),
+                         [](const auto &a, const auto &b) { return a.second < b.second; })
+            ->first;
+    Drawn drawn;
+    drawn.inkedColumns.fill(false, image.width());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int off = std::abs(int(image.constScanLine(y)[x]) - int(background));
+            drawn.ink += off;
+            if (off > 40)
+                drawn.inkedColumns[x] = true;
+        }
+    }
+    return drawn;
+}
+
+// Where a one-line caption is not set as its face sets it: a gap inside a
+// word wider than the face's bearings leave (letters placed by advances other
+// than the glyphs drawn), a bold no heavier than the regular.
+QString settingFault(QLabel &label)
+{
+    const QFontMetricsF metrics(label.font());
+    const QString text = label.text();
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    if (label.frameShape() != QFrame::NoFrame || text.size() < 2 ||
+        metrics.horizontalAdvance(text) > label.contentsRect().width())
+        return {};
+    const qreal scale = label.devicePixelRatioF();
+    const Drawn drawn = drawnCaption(label);
+    // The blank runs between the first and the last inked column: where each
+    // starts, and how wide it is.
+    QList<QPair<int, int>> gaps;
+    const int first = int(drawn.inkedColumns.indexOf(true));
+    const int last = int(drawn.inkedColumns.lastIndexOf(true));
+    for (int x = first, run = 0; first >= 0 && x <= last; ++x) {
+        if (!drawn.inkedColumns[x]) {
+            ++run;
+        } else if (run > 0) {
+            gaps.append({x - run, run});
+            run = 0;
+        }
+    }
+    // The widest runs are the word gaps; the others lie inside the words, in order.
+    QList<QPair<int, int>> byWidth = gaps;
+    std::stable_sort(byWidth.begin(), byWidth.end(),
+                     [](const auto &a, const auto &b) { return a.second > b.second; });
+    QList<int> wordStarts;
+    for (const auto &gap : byWidth.mid(0, words.size() - 1))
+        wordStarts.append(gap.first);
+    std::sort(wordStarts.begin(), wordStarts.end());
+    QStringList faults;
+    // A word gap is the face's space advance; a gap between two letters of a
+    // word, which the face's bearings make a pixel or two, never comes near one.
+    const qreal wordGap = metrics.horizontalAdvance(u' ') * scale;
+    for (const auto &gap : gaps) {
+        if (wordStarts.contains(gap.first) || gap.second <= std::max(2.0, wordGap - 1))
+            continue;
+        const auto word =
+            std::upper_bound(wordStarts.begin(), wordStarts.end(), gap.first) - wordStarts.begin();
+        faults << u"a gap of %1 px inside \"%2\", a word gap being %3 px"_s.arg(gap.second)
+                      .arg(words.value(int(word)))
+                      .arg(wordGap);
+        break;
+    }
+    if (label.font().bold()) {
+        QLabel regular(text);
+        QFont font = label.font();
+        font.setBold(false);
+        regular.setFont(font);
+        regular.setAlignment(label.alignment());
+        regular.setPalette(label.palette());
+        regular.resize(label.size());
+        const qint64 regularInk = drawnCaption(regular).ink;
+        if (drawn.ink * 100 < regularInk * 120)
+            faults << u"bold with %1 of ink, regular with %2"_s.arg(drawn.ink).arg(regularInk);
+    }
+    return faults.join(u"; "_s);
+}
+
 QString describe(const QWidget &control, const QString &text)
 {
     const QFontInfo drawn(control.font());
@@ -89,6 +188,8 @@ private Q_SLOTS:
     void screenIsAtTheDotsPerInchAsked();
     void everyCaptionFitsItsBox_data();
     void everyCaptionFitsItsBox();
+    void captionsAreSetAsTheirFace_data();
+    void captionsAreSetAsTheirFace();
     void chartTextsScaleSmoothly();
 };
 
@@ -140,6 +241,49 @@ void TestCaptionsFit::everyCaptionFitsItsBox()
         }
     }
     QVERIFY(captions > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void TestCaptionsFit::captionsAreSetAsTheirFace_data()
+{
+    addEveryWindow();
+}
+
+// Each one-line caption as drawn, against its face's metrics: letters spaced
+// by the face's own advances, bold where asked.
+void TestCaptionsFit::captionsAreSetAsTheirFace()
+{
+    QFETCH(WindowMaker, make);
+    FakeToolkit fake;
+    rcx::testing::WorkingDirectory dir;
+    const std::unique_ptr<QWidget> window = make();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(100); // plotwell's status line, once its start timer has run
+    QStringList faults;
+    int checked = 0;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(window.get()))
+            continue;
+        ++checked;
+        const QString fault = settingFault(*label);
+        if (!fault.isEmpty())
+            faults.append(describe(*label, label->text()) + u": "_s + fault);
+    }
+    // A button's caption, set in the button's font by a label of its size.
+    for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (!button->isVisibleTo(window.get()))
+            continue;
+        ++checked;
+        QLabel caption(button->text());
+        caption.setFont(button->font());
+        caption.resize(button->size());
+        caption.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        const QString fault = settingFault(caption);
+        if (!fault.isEmpty())
+            faults.append(describe(*button, button->text()) + u": "_s + fault);
+    }
+    QVERIFY(checked > 0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 

@@ -1,7 +1,9 @@
 // Holds a file open as a virus scanner, an indexer or a host does: for
-// reading, sharing read and write (not delete), for a number of seconds. It
-// writes "held" into the ready file once the file is open (or "failed CODE").
-//   result_log_holder FILE SECONDS READY_FILE
+// reading, sharing read and write (not delete), or only reading (as .NET's
+// File.ReadAllText does, so that no writer may open it: SHARING "read"), for
+// a number of milliseconds. It writes "held" into the ready file once the
+// file is open (or "failed CODE").
+//   result_log_holder FILE MILLISECONDS READY_FILE [read-write|read]
 #include <windows.h>
 
 #include <shellapi.h>
@@ -13,12 +15,15 @@ int main()
 {
     int argc = 0;
     wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv == nullptr || argc != 4) {
-        std::fputs("usage: result_log_holder FILE SECONDS READY_FILE\n", stderr);
+    const bool readOnly = argc == 5 && std::wcscmp(argv[4], L"read") == 0;
+    if (argv == nullptr || argc < 4 || argc > 5 ||
+        (argc == 5 && !readOnly && std::wcscmp(argv[4], L"read-write"))) {
+        std::fputs("usage: result_log_holder FILE MILLISECONDS READY_FILE [read-write|read]\n", stderr);
         return 2;
     }
-    HANDLE file = CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD sharing = readOnly ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE file =
+        CreateFileW(argv[1], GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     FILE *ready = _wfopen(argv[3], L"w");
     if (ready == nullptr)
@@ -30,7 +35,7 @@ int main()
     std::fclose(ready);
     if (file == INVALID_HANDLE_VALUE)
         return 1;
-    Sleep(DWORD(std::wcstoul(argv[2], nullptr, 10)) * 1000);
+    Sleep(DWORD(std::wcstoul(argv[2], nullptr, 10)));
     CloseHandle(file);
     return 0;
 }
