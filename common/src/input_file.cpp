@@ -66,8 +66,7 @@ InputFile openInputFile(const QString &path)
         input.reason = qt_error_string(errno);
         return input;
     }
-    struct stat status {
-    };
+    struct stat status = {};
     if (::fstat(fd, &status) != 0) {
         input.reason = qt_error_string(errno);
         ::close(fd);

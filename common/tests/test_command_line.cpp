@@ -19,7 +19,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 QByteArray contents(std::FILE *file)
 {
     QByteArray bytes;
-    std::rewind(file);
+    std::fseek(file, 0, SEEK_SET);
     char buffer[256];
     size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)

@@ -706,13 +706,13 @@ void TestPathsketchWindow::drawingEntriesWaitForADrawing()
     MapWindow window("100,1,9\n");
     auto &[fake, data, form, controls, map] = window;
     QVERIFY(window.ready());
-    const auto drawingEntriesEnabled = [&map = map] {
-        return map.saveImage->isEnabled() && map.copyImage->isEnabled() && map.copyPoints->isEnabled() &&
-               map.print->isEnabled();
+    const auto drawingEntriesEnabled = [&menu = map] {
+        return menu.saveImage->isEnabled() && menu.copyImage->isEnabled() && menu.copyPoints->isEnabled() &&
+               menu.print->isEnabled();
     };
-    const auto drawingEntriesDisabled = [&map = map] {
-        return !map.saveImage->isEnabled() && !map.copyImage->isEnabled() && !map.copyPoints->isEnabled() &&
-               !map.print->isEnabled();
+    const auto drawingEntriesDisabled = [&menu = map] {
+        return !menu.saveImage->isEnabled() && !menu.copyImage->isEnabled() &&
+               !menu.copyPoints->isEnabled() && !menu.print->isEnabled();
     };
     QVERIFY(drawingEntriesDisabled());
     QVERIFY(map.fit->isEnabled());
@@ -805,9 +805,9 @@ void TestPathsketchWindow::saveWritesTheChosenFormatAsShown()
     MapWindow window("400,1,9\n100,1,9\n");
     auto &[fake, data, form, controls, map] = window;
     QList<SaveRequest> requests;
-    form.pictureActions().setPathChooser([&, &form = form](const SaveRequest &request) {
+    form.pictureActions().setPathChooser([&, &owner = form](const SaveRequest &request) {
         requests.append(request);
-        return rcx::chooseSavePath(&form, request, [&](QFileDialog &dialog) {
+        return rcx::chooseSavePath(&owner, request, [&](QFileDialog &dialog) {
             for (const QString &filter : request.filters) {
                 if (rcx::filterSuffix(filter) == suffix)
                     dialog.selectNameFilter(filter);

@@ -118,8 +118,8 @@ void PathsketchWindow::buildMapMenu()
         [this](QPaintDevice &device, bool vector, const QSize &area) {
             return mapPainter(m_drawnPath, size())(device, vector, area);
         });
-    m_mapMenu = new MapMenu(
-        this, [this] { return mapArea(); }, *m_pictures);
+    const auto area = [this] { return mapArea(); };
+    m_mapMenu = new MapMenu(this, area, *m_pictures);
     for (QWidget *control :
          std::initializer_list<QWidget *>{m_magnifyBox, m_turnRateBox, m_drawButton, m_quitButton})
         m_mapMenu->watch(control);

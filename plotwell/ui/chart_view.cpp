@@ -98,16 +98,16 @@ void ChartView::applyPalette()
 
 void ChartView::reportAxis(ChartAxis axis)
 {
-    QMetaObject::invokeMethod(
-        this, [this, axis] { Q_EMIT axisActivated(axis); }, Qt::QueuedConnection);
+    const auto report = [this, axis] { Q_EMIT axisActivated(axis); };
+    QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
 }
 
 void ChartView::reportSeries(int series)
 {
     if (series == 0)
         return;
-    QMetaObject::invokeMethod(
-        this, [this, series] { Q_EMIT seriesActivated(series); }, Qt::QueuedConnection);
+    const auto report = [this, series] { Q_EMIT seriesActivated(series); };
+    QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
 }
 
 void ChartView::rebuildSeriesFromGrid(std::optional<ValueRange> keptRecords)

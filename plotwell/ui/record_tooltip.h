@@ -21,6 +21,7 @@ struct ToolTipLine {
 // further columns.
 class RecordToolTip : public QWidget
 {
+    Q_OBJECT
 public:
     explicit RecordToolTip(QWidget *owner);
 

@@ -195,8 +195,7 @@ DeviceAccess deviceAccess(const QString &path, const QStringList &sudoersFiles)
 {
     DeviceAccess access;
 #ifdef Q_OS_UNIX
-    struct stat status {
-    };
+    struct stat status = {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return access;
     access.known = true;

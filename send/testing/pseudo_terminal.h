@@ -20,7 +20,7 @@ namespace rcx::send::testing {
 
 // What stands at the far end of the line.
 enum class Peer {
-    Nobody,      // nothing reads the line but the test itself (read(), fill())
+    Nobody,      // nothing reads the line but the test itself (read())
     Tower,       // a tower: it repeats every byte it reads, at once
     Silent,      // reads the line and repeats nothing: no tower, or one that does not echo
     ChangedByte, // repeats the packet with its sixth byte (the message number) changed
@@ -136,36 +136,13 @@ public:
         return m_lastEchoAt;
     }
 
-    // Fills the line's buffer, as a peer that takes no data leaves it: from
-    // now on nothing written on the slave is taken. False if it cannot, or
-    // if a peer reads the line.
-    bool fill() const
-    {
-        if (m_peer != Peer::Nobody)
-            return false;
-        const int flags = ::fcntl(m_slave, F_GETFL);
-        if (flags < 0 || ::fcntl(m_slave, F_SETFL, flags | O_NONBLOCK) != 0)
-            return false;
-        // The kernel moves written data on to the master's buffer in the
-        // background and so makes room again: the line is full once it has
-        // stayed unwritable for a while.
-        const QByteArray block(4096, 'x');
-        bool full = false;
-        for (;;) {
-            const ssize_t written = ::write(m_slave, block.constData(), size_t(block.size()));
-            if (written > 0)
-                continue;
-            if (written < 0 && errno != EAGAIN)
-                break;
-            pollfd writable{m_slave, POLLOUT, 0};
-            if (::poll(&writable, 1, 300) == 0) {
-                full = true;
-                break;
-            }
-        }
-        ::fcntl(m_slave, F_SETFL, flags);
-        return full;
-    }
+    // Stops the line taking data, as a peer holding it off or an adapter
+    // that no longer sends leaves it: from now on nothing written on the
+    // slave is taken, until resumeTaking(). The stop is the terminal's own
+    // (suspended output), so it holds through whatever a program opening the
+    // port does there, new settings or flushed queues. False if it cannot.
+    bool stopTaking() const { return ::tcflow(m_slave, TCOOFF) == 0; }
+    bool resumeTaking() const { return ::tcflow(m_slave, TCOON) == 0; }
 
     // Puts the line into another state, as another program could between sends.
     void scramble() const

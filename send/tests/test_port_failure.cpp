@@ -185,8 +185,7 @@ void TestPortFailure::ownerGroupAndModeAreLookedUpOnTheDevice()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    struct stat status {
-    };
+    struct stat status = {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
     const struct group *group = ::getgrgid(status.st_gid);
     const struct passwd *owner = ::getpwuid(status.st_uid);

@@ -628,7 +628,7 @@ void TestSendWindow::closeDuringAStuckSendIsHonouredAfterIt()
     dir.write(u"result.log"_s, older);
     PseudoTerminal pty(Peer::Nobody);
     QVERIFY(pty.isOpen());
-    QVERIFY(pty.fill());
+    QVERIFY(pty.stopTaking());
     SendWindow form(pty.slavePath());
     PaintCounter counter;
     label(form, u"Label1(2)"_s)->installEventFilter(&counter);

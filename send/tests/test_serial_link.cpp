@@ -115,7 +115,7 @@ void TestSerialLink::stuckPortIsGivenUpWhileEventsGoOn()
 {
     PseudoTerminal pty(Peer::Nobody);
     QVERIFY(pty.isOpen());
-    QVERIFY(pty.fill());
+    QVERIFY(pty.stopTaking());
     SerialLink link(pty.slavePath());
     int ticks = 0;
     QTimer ticker;
@@ -437,11 +437,11 @@ void TestSerialLink::portThatCannotBeReadBackSendsAsBefore()
     if (::geteuid() == 0)
         QSKIP("root may read any device, so no write-only port can be made here");
     // The link closes a port it cannot read as soon as the packet is out, so
-    // the line is held full until the link has set it up and its settings
-    // have been read; then everything on it is taken.
+    // the line takes nothing until the link has set it up and its settings
+    // have been read; then it takes the packet.
     PseudoTerminal pty(Peer::Nobody);
     QVERIFY(pty.isOpen());
-    QVERIFY(pty.fill());
+    QVERIFY(pty.stopTaking());
     QVERIFY(QFile::setPermissions(pty.slavePath(), QFileDevice::WriteOwner));
     termios held{};
     QByteArray arrived;
@@ -453,7 +453,8 @@ void TestSerialLink::portThatCannotBeReadBackSendsAsBefore()
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        while (!arrived.endsWith(kPacket) && !deadline.hasExpired())
+        pty.resumeTaking();
+        while (arrived.size() < kPacket.size() && !deadline.hasExpired())
             arrived += pty.read(1 << 16, 100);
     });
     SerialLink link(pty.slavePath());
@@ -462,8 +463,7 @@ void TestSerialLink::portThatCannotBeReadBackSendsAsBefore()
     QCOMPARE(outcome.delivery, Delivery::Unchecked);
     QVERIFY(outcome.ok());
     QCOMPARE(outcome.message, QString());
-    QCOMPARE(arrived.right(kPacket.size()).toHex(' '), kPacket.toHex(' '));
-    QCOMPARE(arrived.left(arrived.size() - kPacket.size()).count('x'), arrived.size() - kPacket.size());
+    QCOMPARE(arrived.toHex(' '), kPacket.toHex(' '));
     verifyLine(link, held);
 }
 

@@ -88,7 +88,10 @@ class InstalledArchiveTest(HostTestCase):
                               timeout=30, **kwargs)
 
     def copy_as_user(self, source, folder):
-        self.run_as_user(["cp", os.path.join(ROOT, source), folder])
+        # Copied here and handed to the user, as the user's own copy: the tree
+        # may lie where the user may not read it (root's home folder).
+        copy = shutil.copy(os.path.join(ROOT, source), folder)
+        os.chown(copy, self.uid, self.gid)
 
     def start_as_user(self, entry, cwd):
         return self.start(entry.name, cwd=cwd, executable=os.path.join(self.bin, entry.name), env=self.user_env,

@@ -14,6 +14,7 @@ import socket
 import stat
 import struct
 import subprocess
+import termios
 import threading
 import time
 import tty
@@ -126,21 +127,13 @@ class PseudoTerminal:
     def pending(self, wait=0.5):
         return self.read(1 << 16, wait)
 
-    def fill(self):
-        """Fills the line as a peer that takes no data leaves it: the slave then
-        takes nothing. The kernel makes room again for a moment after each
-        refusal, so the line counts as full once it stays unwritable."""
-        os.set_blocking(self.slave, False)
-        try:
-            while True:
-                try:
-                    os.write(self.slave, b"x" * 4096)
-                except BlockingIOError:
-                    _, writable, _ = select.select([], [self.slave], [], 0.3)
-                    if not writable:
-                        return
-        finally:
-            os.set_blocking(self.slave, True)
+    def stop_taking(self):
+        """Stops the line taking data, as a peer holding it off or an adapter that
+        no longer sends leaves it: nothing written on the slave is taken from now
+        on. The stop is the terminal's own (suspended output), so it holds through
+        whatever the program opening the port does there, new settings or flushed
+        queues."""
+        termios.tcflow(self.slave, termios.TCOOFF)
 
 
 # The serial lock folder (/var/lock, on Debian a link to /run/lock) is the
@@ -517,7 +510,7 @@ class LockTest(SendTestCase):
 class StuckPortTest(SendTestCase):
     def test_esc_during_a_stuck_send_closes_the_window_after_it(self):
         self.write("result.log", b"an older, longer result\r\n")
-        self.pty.fill()
+        self.pty.stop_taking()
         program, window = self.start_on_pty(peer=None)
         window.key("5", "Return")
         time.sleep(0.5)  # the send is waiting on the port now; the window takes Esc meanwhile
