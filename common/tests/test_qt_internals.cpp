@@ -122,6 +122,5 @@ void TestQtInternals::windowsStylePulsesTheDefaultButton()
     QTRY_VERIFY2(pulsing(), "the default button has no running QWindowsVistaPulse");
 }
 
-
 QTEST_MAIN(TestQtInternals)
 #include "test_qt_internals.moc"

@@ -42,5 +42,4 @@ bool runPrintDialogCheck(QDialog &dialog);
 // Windows' own style ("windowsvista") runs as a child of the button.
 bool isDefaultButtonPulse(const QAbstractAnimation &animation);
 
-
 } // namespace rcx::qt_internals
