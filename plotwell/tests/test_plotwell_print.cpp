@@ -74,7 +74,7 @@ QString wordsMissingOrOff(const rcx::testing::PdfPage &page, const QStringList &
 double plotWidthOnPage(const rcx::testing::PdfPage &page)
 {
     static const QRegularExpression kNumber(u"^-?\\d+$"_s);
-    const rcx::testing::PdfWord &moment = wordNamed(page, u"Moment"_s);
+    const rcx::testing::PdfWord moment = wordNamed(page, u"Moment"_s);
     double recordLabelsLeft = page.size.width();
     double recordLabelsRight = 0;
     for (const rcx::testing::PdfWord &word : page.words)
@@ -223,8 +223,8 @@ void TestPlotwellPrint::printedPageIsLaidOutForThePage()
                  qPrintable(wordsMissingOrOff(*page, named, printable)));
     // The same words, each as tall on both pages (within a tenth).
     for (const QString &text : named) {
-        const rcx::testing::PdfWord &onSmall = wordNamed(small, text);
-        const rcx::testing::PdfWord &onLarge = wordNamed(large, text);
+        const rcx::testing::PdfWord onSmall = wordNamed(small, text);
+        const rcx::testing::PdfWord onLarge = wordNamed(large, text);
         QVERIFY2(std::abs(onSmall.box.height() - onLarge.box.height()) <= 0.1 * onLarge.box.height(),
                  qPrintable(describeBox(onSmall) + u" against "_s + describeBox(onLarge)));
     }
