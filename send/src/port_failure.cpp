@@ -239,8 +239,7 @@ QString lockRemovalCommand(const PortLock &lock)
 #ifdef Q_OS_UNIX
     // The lock folder is open to all, but in it only a file's owner (or
     // root) may remove that file.
-    struct stat status {
-    };
+    struct stat status = {};
     const bool own =
         ::lstat(QFile::encodeName(lock.file).constData(), &status) == 0 && status.st_uid == ::geteuid();
     if (!own && ::geteuid() != 0)

@@ -70,8 +70,7 @@ bool readPlainFile(const QString &path, const FileIdentity &looked, QByteArray &
         reason = qt_error_string(errno);
         return false;
     }
-    struct stat opened {
-    };
+    struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !sameFile(identityOf(opened), looked)) {
         ::close(fd);
         reason = u"it changed while it was being read"_s;
@@ -101,8 +100,7 @@ PortLock inspect(const QString &lockFile, FileIdentity &identity)
     PortLock lock;
     lock.file = lockFile;
 #ifdef Q_OS_UNIX
-    struct stat entry {
-    };
+    struct stat entry = {};
     // Nothing there, or a folder this user may not look into (where the
     // serial port component cannot lock the port either, and says so).
     if (lockFile.isEmpty() || ::lstat(QFile::encodeName(lockFile).constData(), &entry) != 0)
@@ -144,8 +142,7 @@ void removeLeftover(PortLock &lock, const FileIdentity &judged)
 {
 #ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(lock.file);
-    struct stat now {
-    };
+    struct stat now = {};
     if (::lstat(path.constData(), &now) != 0) {
         lock.state = lock.state == LockState::Dangling ? LockState::Free : lock.state;
         return;

@@ -202,8 +202,7 @@ enum class Holder { Running, Gone };
 // and a link's target or a file's content.
 QByteArray snapshot(const QString &path)
 {
-    struct stat status {
-    };
+    struct stat status = {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return "nothing";
     if (S_ISLNK(status.st_mode))
