@@ -87,6 +87,7 @@ void KeyboardWindow::previewKeyDown(QKeyEvent *event)
     m_statusLabel->setText(sendingStatus(word));
     m_statusLabel->repaint();
     writeResult(word, ResultPlace::WorkingDirectory);
+    announce(m_statusLabel, spokenOrder(word));
     terminate();
 }
 
