@@ -50,30 +50,27 @@ void keepOnlyWhatIsMade(QClipboard &clipboard)
 }
 
 // Qt hands the clipboard over to the clipboard manager when the application
-// object is destroyed, and waits for the manager up to five seconds; the
-// watch ends the program once the short wait is over, whatever Qt is doing.
-void handOverClipboard()
+// object is destroyed, and waits for the manager up to five seconds: a
+// program that holds the clipboard gets the short wait for its teardown.
+// True when it does.
+bool prepareClipboardHandover()
 {
     if (!g_application || !QGuiApplication::clipboard()->ownsClipboard())
-        return;
+        return false;
     keepOnlyWhatIsMade(*QGuiApplication::clipboard());
-    std::thread([] {
-        std::this_thread::sleep_for(kClipboardHandoverWait);
-        std::_Exit(0);
-    }).detach();
-    g_application.reset();
+    return true;
 }
 
-// Qt's Wayland platform may hang in its teardown, its event thread waiting
-// for a read that never comes, and the window closed: the host would wait for
-// a program that never ends. Everything the program writes is committed
-// before, so past the short wait the process ends with its exit code,
-// whatever Qt is doing; a teardown in time ends as ever.
-void tearDownApplication(int exitCode)
+// The application's teardown, watched: Qt's Wayland platform may hang in it,
+// its event thread waiting for a read that never comes, and the clipboard
+// handover waits for the manager. Everything the program writes is committed
+// before, so past the wait the process ends with its exit code, whatever Qt
+// is doing; a teardown in time ends as ever.
+void tearDownApplication(int exitCode, std::chrono::milliseconds wait)
 {
     std::promise<void> tornDown;
-    std::thread watch([done = tornDown.get_future(), exitCode] {
-        if (done.wait_for(kTeardownWait) == std::future_status::timeout)
+    std::thread watch([done = tornDown.get_future(), exitCode, wait] {
+        if (done.wait_for(wait) == std::future_status::timeout)
             std::_Exit(exitCode);
     });
     g_application.reset();
@@ -104,14 +101,14 @@ int runProgram(int argc, char *argv[], const char *program, const char *usage,
     window->show();
     const int exitCode = QApplication::exec();
     window.reset();
-    handOverClipboard();
-    tearDownApplication(exitCode);
+    tearDownApplication(exitCode, prepareClipboardHandover() ? kClipboardHandoverWait : kTeardownWait);
     return exitCode;
 }
 
 void endProgramNow()
 {
-    handOverClipboard();
+    if (prepareClipboardHandover())
+        tearDownApplication(0, kClipboardHandoverWait);
     std::_Exit(0);
 }
 
